@@ -1,0 +1,311 @@
+#include "database.h"
+
+#include "databaseerror.h"
+#include "dialect.h"
+#include "postgresrecordlocker.h"
+#include "sqliterecordlocker.h"
+#include "textfold.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace molvar {
+
+namespace {
+
+// molvar_fold(text) for SQLite: the same folding as TextFold::fold().
+void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QByteArray folded = TextFold::fold(QString::fromUtf8(text, bytes)).toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+QString newName()
+{
+    return QStringLiteral("molvar-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+Database::Database(const EngineConfig &config, DatabaseKind kind, const QString &location, Access access)
+    : m_config(config)
+    , m_kind(kind)
+    , m_location(location)
+    , m_access(access)
+    , m_dialect(Dialect::create(config.engine))
+{
+    // Work tables are private to the user and always live in an SQLite file.
+    if (kind == DatabaseKind::Work && m_config.engine != Engine::Sqlite) {
+        m_config = EngineConfig();
+        m_dialect = Dialect::create(Engine::Sqlite);
+    }
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const
+{
+    return !m_connectionName.isEmpty() && connection().isOpen();
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    m_connectionName = newName();
+    m_sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+    if (m_config.engine == Engine::Sqlite) {
+        if (!isReadOnly())
+            QDir().mkpath(QFileInfo(m_location).absolutePath());
+        db.setDatabaseName(m_location);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
+        if (isReadOnly())
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+    } else {
+        db.setHostName(m_config.host);
+        db.setPort(m_config.port);
+        db.setDatabaseName(m_config.database);
+        db.setUserName(m_config.user);
+    }
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+        throw DatabaseError(OtherError,
+                            QStringLiteral("No se puede abrir la base de datos %1").arg(m_location),
+                            err.text());
+    }
+    if (m_config.engine == Engine::Sqlite)
+        configureSqlite();
+    else
+        configurePostgres();
+}
+
+void Database::configureSqlite()
+{
+    QSqlDatabase db = connection();
+    QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *h = *static_cast<sqlite3 **>(handle.data());
+        if (h) {
+            sqlite3_create_function(h, "molvar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    &sqliteFold, nullptr, nullptr);
+        }
+    }
+    if (!isReadOnly()) {
+        // A committed change survives a crash or a power cut.
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+}
+
+void Database::configurePostgres()
+{
+    exec(QStringLiteral("SET client_min_messages TO warning"));
+    exec(QStringLiteral("SET search_path TO %1, public").arg(Dialect::quote(m_location)));
+    if (isReadOnly())
+        exec(QStringLiteral("SET default_transaction_read_only TO on"));
+}
+
+void Database::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    m_reader.reset();
+    if (m_locker) {
+        try {
+            m_locker->releaseAll();
+        } catch (const DatabaseError &) {
+            // The session's locks die with it anyway.
+        }
+        m_locker.reset();
+    }
+    if (m_depth > 0) {
+        QSqlQuery q(connection());
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_depth = 0;
+    }
+    {
+        QSqlDatabase db = connection();
+        if (db.isOpen() && m_config.engine == Engine::Sqlite && !isReadOnly()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+void Database::fail(const QSqlQuery &query, const QString &sql) const
+{
+    const QSqlError err = query.lastError();
+    const int code = m_dialect->engineCode(err);
+    QString message;
+    switch (code) {
+    case KeyViolation:
+        message = QStringLiteral("Violación de clave.");
+        break;
+    case RecordLocked:
+        message = QStringLiteral("Registro bloqueado por otro usuario.");
+        break;
+    default:
+        message = err.databaseText().isEmpty() ? err.text() : err.databaseText();
+        break;
+    }
+    throw DatabaseError(code, message, err.text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &p : params)
+                q.addBindValue(p);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        fail(q, sql);
+    return q;
+}
+
+QSqlQuery Database::stream(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+    // Always prepared: a prepared statement is a single statement on both
+    // engines, whatever text it was given.
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &p : params)
+            q.addBindValue(p);
+        ok = q.exec();
+    }
+    if (!ok)
+        fail(q, sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Database::begin()
+{
+    if (isReadOnly())
+        throw DatabaseError(OtherError, QStringLiteral("Conexión de sólo lectura"));
+    if (m_depth == 0) {
+        exec(m_dialect->beginStatement());
+        m_rolledBack = false;
+    }
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 0)
+        throw DatabaseError(OtherError, QStringLiteral("No hay ninguna transacción en curso"));
+    --m_depth;
+    if (m_rolledBack) {
+        if (m_depth == 0)
+            m_rolledBack = false;
+        throw DatabaseError(OtherError, QStringLiteral("La transacción se ha deshecho"));
+    }
+    if (m_depth == 0) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (const DatabaseError &) {
+            QSqlQuery q(connection());
+            q.exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (!m_rolledBack) {
+        QSqlQuery q(connection());
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_rolledBack = true;
+    }
+    --m_depth;
+    if (m_depth == 0)
+        m_rolledBack = false;
+}
+
+RecordLocker &Database::locker()
+{
+    if (!m_locker) {
+        if (isReadOnly())
+            throw DatabaseError(OtherError, QStringLiteral("Conexión de sólo lectura"));
+        if (m_config.engine == Engine::Sqlite)
+            m_locker = std::make_unique<SqliteRecordLocker>(*this);
+        else
+            m_locker = std::make_unique<PostgresRecordLocker>(*this);
+    }
+    return *m_locker;
+}
+
+Database &Database::reader()
+{
+    if (isReadOnly())
+        return *this;
+    if (!m_reader) {
+        m_reader = std::make_unique<Database>(m_config, m_kind, m_location, Access::ReadOnly);
+        m_reader->open();
+    }
+    return *m_reader;
+}
+
+bool Database::hasTable(const QString &sqlName)
+{
+    if (m_config.engine == Engine::Sqlite) {
+        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                      {sqlName}).toInt() > 0;
+    }
+    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                 "WHERE table_schema = ? AND table_name = ?"),
+                  {m_location, sqlName}).toInt() > 0;
+}
+
+} // namespace molvar

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engineconfig.h"
+#include "tabledef.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+#include <QSqlQuery>
+
+namespace molvar {
+
+class Dialect;
+class RecordLocker;
+
+// One open database: the global tables, one company's tables or the work
+// tables. SQLite: `location` is the database file. PostgreSQL: `location` is
+// the schema, made the connection's search path, so generated SQL names its
+// tables the same way on both engines.
+//
+// Every statement is prepared and bound; errors become DatabaseError with
+// the engine code the hooks react to.
+class Database
+{
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    Database(const EngineConfig &config, DatabaseKind kind, const QString &location,
+             Access access = Access::ReadWrite);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void open();
+    void close();
+    bool isOpen() const;
+
+    const EngineConfig &config() const { return m_config; }
+    Engine engine() const { return m_config.engine; }
+    const Dialect &dialect() const { return *m_dialect; }
+    DatabaseKind kind() const { return m_kind; }
+    const QString &location() const { return m_location; }
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
+    const QString &sessionId() const { return m_sessionId; }
+    QSqlDatabase connection() const;
+
+    // Runs one statement with positional parameters; throws DatabaseError.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Streams rows without caching them (forward only).
+    QSqlQuery stream(const QString &sql, const QVariantList &params = {});
+
+    // Write transactions. Nested begin() joins the running transaction; only
+    // the outermost commit() commits. rollback() undoes the whole
+    // transaction; the enclosing levels then fail on commit.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Record locks of this session (not available read-only).
+    RecordLocker &locker();
+
+    // A read-only twin on the same data for queries, opened on first use.
+    Database &reader();
+
+    // True when the table exists in this database.
+    bool hasTable(const QString &sqlName);
+
+private:
+    void configureSqlite();
+    void configurePostgres();
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+
+    EngineConfig m_config;
+    DatabaseKind m_kind;
+    QString m_location;
+    Access m_access;
+    QString m_connectionName;
+    QString m_sessionId;
+    std::unique_ptr<Dialect> m_dialect;
+    std::unique_ptr<RecordLocker> m_locker;
+    std::unique_ptr<Database> m_reader;
+    int m_depth = 0;
+    bool m_rolledBack = false;
+};
+
+} // namespace molvar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engineconfig.h"
+#include "fielddef.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlError;
+
+namespace molvar {
+
+// Everything that differs between the engines, and nothing else: column
+// types, value conversion, NULL ordering, error recognition, the statement
+// that opens a write transaction. Generated SQL goes through one code path
+// that asks the dialect for these pieces.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+    static std::unique_ptr<Dialect> create(Engine engine);
+
+    virtual Engine engine() const = 0;
+    virtual QString driverName() const = 0;
+
+    // A quoted identifier; the declared spelling is kept, quotes doubled.
+    static QString quote(const QString &identifier);
+
+    virtual QString columnType(const FieldDef &field) const = 0;
+    // The hidden row identity every table carries (see RowIdColumn).
+    virtual QString rowIdColumnDefinition() const = 0;
+    // One column of an ORDER BY: empty values sort first going up and last
+    // going down, the same on both engines.
+    virtual QString orderTerm(const QString &quotedColumn, bool descending) const = 0;
+    // One column of a CREATE INDEX, sorted as orderTerm() ascending.
+    virtual QString indexTerm(const QString &quotedColumn) const = 0;
+    // The statement that starts a write transaction.
+    virtual QString beginStatement() const = 0;
+    // A text expression compared as a number (codes that are floats in one
+    // table and texts in another); text that is not a number matches none.
+    virtual QString numberFromText(const QString &expression) const = 0;
+
+    // Values as bound to and read from the engine. Empty values are NULL.
+    virtual QVariant toEngine(FieldType type, const QVariant &value) const = 0;
+    virtual QVariant fromEngine(FieldType type, const QVariant &value) const = 0;
+
+    // KeyViolation, RecordLocked or OtherError for a driver error.
+    virtual int engineCode(const QSqlError &error) const = 0;
+};
+
+// Name of the hidden identity column of every table. It orders rows that
+// share every declared order field and identifies a row for update, delete,
+// bookmarks and record locks, on both engines alike.
+inline QString rowIdColumn() { return QStringLiteral("_id"); }
+
+} // namespace molvar

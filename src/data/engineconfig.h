@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace molvar {
+
+enum class Engine { Sqlite, Postgresql };
+
+// Which engine holds the data and how to reach it. The password is never
+// kept here: libpq takes it from PGPASSWORD or ~/.pgpass.
+struct EngineConfig
+{
+    Engine engine = Engine::Sqlite;
+    QString host;      // PostgreSQL only
+    int port = 5432;
+    QString database;
+    QString user;
+};
+
+} // namespace molvar

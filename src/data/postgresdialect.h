@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dialect.h"
+
+namespace molvar {
+
+// PostgreSQL: native types, text compared byte-wise (COLLATE "C") so both
+// engines order names alike, explicit NULLS FIRST/LAST.
+class PostgresDialect final : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::Postgresql; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString columnType(const FieldDef &field) const override;
+    QString rowIdColumnDefinition() const override;
+    QString orderTerm(const QString &quotedColumn, bool descending) const override;
+    QString indexTerm(const QString &quotedColumn) const override;
+    QString beginStatement() const override;
+    QString numberFromText(const QString &expression) const override;
+    QVariant toEngine(FieldType type, const QVariant &value) const override;
+    QVariant fromEngine(FieldType type, const QVariant &value) const override;
+    int engineCode(const QSqlError &error) const override;
+};
+
+} // namespace molvar

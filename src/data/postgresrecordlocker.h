@@ -1,0 +1,31 @@
+#pragma once
+
+#include "recordlocker.h"
+
+#include <QSet>
+
+namespace molvar {
+
+class Database;
+
+// Record locks of PostgreSQL sessions: session-level advisory locks keyed by
+// a stable hash of schema, table and row. The server drops them when the
+// holding connection ends, so a session that dies frees its records.
+class PostgresRecordLocker final : public RecordLocker
+{
+public:
+    explicit PostgresRecordLocker(Database &db);
+
+    void lock(const QString &table, qint64 rowId) override;
+    void unlock(const QString &table, qint64 rowId) override;
+    bool isLockedByOther(const QString &table, qint64 rowId) override;
+    void releaseAll() override;
+
+private:
+    qint64 key(const QString &table, qint64 rowId) const;
+
+    Database &m_db;
+    QSet<qint64> m_held;
+};
+
+} // namespace molvar

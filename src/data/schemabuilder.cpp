@@ -1,0 +1,128 @@
+#include "schemabuilder.h"
+
+#include "componentcatalog.h"
+#include "database.h"
+#include "dialect.h"
+#include "schemacatalog.h"
+#include "textfold.h"
+#include "transaction.h"
+
+namespace molvar {
+
+namespace {
+
+bool isPrefixOf(const QStringList &shorter, const QStringList &longer)
+{
+    if (shorter.size() > longer.size())
+        return false;
+    for (int i = 0; i < shorter.size(); ++i) {
+        if (shorter.at(i).compare(longer.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Field names as the table spells them.
+QStringList canonical(const TableDef &table, const QStringList &fields)
+{
+    QStringList out;
+    for (const QString &f : fields) {
+        const FieldDef *def = table.field(f);
+        out.append(def ? def->name : f);
+    }
+    return out;
+}
+
+QString sqlLiteral(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+} // namespace
+
+SchemaBuilder::SchemaBuilder(const Dialect &dialect)
+    : m_dialect(dialect)
+{
+}
+
+QString SchemaBuilder::createTable(const TableDef &table) const
+{
+    QStringList columns;
+    columns.append(m_dialect.rowIdColumnDefinition());
+    for (const FieldDef &f : table.fields)
+        columns.append(Dialect::quote(f.name) + QLatin1Char(' ') + m_dialect.columnType(f));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(Dialect::quote(table.sqlName()), columns.join(QStringLiteral(", ")));
+}
+
+QList<SchemaBuilder::PhysicalIndex> SchemaBuilder::physicalIndexes(const TableDef &table)
+{
+    QList<PhysicalIndex> out;
+    const QString base = table.sqlName();
+    auto covered = [&out](const QStringList &fields) {
+        for (const PhysicalIndex &ix : out) {
+            if (isPrefixOf(fields, ix.fields))
+                return true;
+        }
+        return false;
+    };
+    if (!table.primaryKey.isEmpty())
+        out.append({base + QStringLiteral("__pk"), canonical(table, table.primaryKey), true});
+    for (const IndexDef &ix : table.indexes)
+        out.append({base + QStringLiteral("__") + ix.name, canonical(table, ix.fields), false});
+    if (!table.defaultOrder.isEmpty() && !covered(canonical(table, table.defaultOrder)))
+        out.append({base + QStringLiteral("__orden"), canonical(table, table.defaultOrder), false});
+    int n = 0;
+    for (const ComponentDef &c : ComponentCatalog::instance().components()) {
+        if (c.table != base || c.orderFields.isEmpty() || !c.indexName.isEmpty())
+            continue;
+        const QStringList fields = canonical(table, c.orderFields);
+        if (!covered(fields))
+            out.append({base + QStringLiteral("__orden") + QString::number(++n), fields, false});
+    }
+    return out;
+}
+
+QStringList SchemaBuilder::createIndexes(const TableDef &table) const
+{
+    QStringList out;
+    for (const PhysicalIndex &ix : physicalIndexes(table)) {
+        QStringList terms;
+        for (const QString &f : ix.fields)
+            terms.append(m_dialect.indexTerm(Dialect::quote(f)));
+        // Rows that tie on every field are ordered by their identity; the
+        // index carries it so the order is read from the index alone.
+        if (!ix.unique)
+            terms.append(Dialect::quote(rowIdColumn()));
+        out.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), Dialect::quote(ix.sqlName),
+                            Dialect::quote(table.sqlName()), terms.join(QStringLiteral(", "))));
+    }
+    return out;
+}
+
+void SchemaBuilder::create(Database &db, DatabaseKind kind)
+{
+    const SchemaBuilder builder(db.dialect());
+    if (db.engine() == Engine::Postgresql) {
+        db.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(Dialect::quote(db.location())));
+    }
+    Transaction tx(db);
+    if (db.engine() == Engine::Postgresql) {
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1.molvar_fold(text) RETURNS text "
+                               "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+                               "$fold$ SELECT lower(translate($1, %2, %3)) $fold$")
+                    .arg(Dialect::quote(db.location()), sqlLiteral(TextFold::accented()),
+                         sqlLiteral(TextFold::plain())));
+    }
+    for (const TableDef *table : SchemaCatalog::instance().tables(kind)) {
+        db.exec(builder.createTable(*table));
+        for (const QString &sql : builder.createIndexes(*table))
+            db.exec(sql);
+    }
+    tx.commit();
+}
+
+} // namespace molvar

@@ -1,0 +1,160 @@
+#include "sqlitedialect.h"
+
+#include "databaseerror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QTime>
+
+namespace molvar {
+
+namespace {
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+} // namespace
+
+QString SqliteDialect::columnType(const FieldDef &field) const
+{
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return QStringLiteral("TEXT");
+    case FieldType::Float:
+        return QStringLiteral("REAL");
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Boolean:
+        return QStringLiteral("INTEGER");
+    case FieldType::Picture:
+    case FieldType::Bytes:
+        return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString SqliteDialect::rowIdColumnDefinition() const
+{
+    // An alias of SQLite's own rowid: no extra storage, every index carries it.
+    return quote(rowIdColumn()) + QStringLiteral(" INTEGER PRIMARY KEY");
+}
+
+QString SqliteDialect::orderTerm(const QString &quotedColumn, bool descending) const
+{
+    return descending ? quotedColumn + QStringLiteral(" DESC") : quotedColumn;
+}
+
+QString SqliteDialect::indexTerm(const QString &quotedColumn) const
+{
+    return quotedColumn;
+}
+
+QString SqliteDialect::beginStatement() const
+{
+    // Take the write lock at once: a deferred transaction that reads first
+    // and writes later fails when another session wrote in between.
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QVariant SqliteDialect::toEngine(FieldType type, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::FmtMemo: {
+        const QString s = value.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return value.toLongLong();
+    case FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    case FieldType::Date: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(d.toString(kDateFormat)) : QVariant();
+    }
+    case FieldType::Time: {
+        const QTime t = value.toTime();
+        return t.isValid() ? QVariant(t.toString(kTimeFormat)) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(kDateTimeFormat)) : QVariant();
+    }
+    case FieldType::Picture:
+    case FieldType::Bytes: {
+        const QByteArray b = value.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    }
+    return value;
+}
+
+QVariant SqliteDialect::fromEngine(FieldType type, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+        return value.toString();
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return value.toInt();
+    case FieldType::Boolean:
+        return value.toLongLong() != 0;
+    case FieldType::Date:
+        return QDate::fromString(value.toString().left(10), kDateFormat);
+    case FieldType::Time: {
+        const QString s = value.toString();
+        QTime t = QTime::fromString(s, kTimeFormat);
+        return t.isValid() ? t : QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    }
+    case FieldType::DateTime: {
+        const QString s = value.toString();
+        QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
+        return dt.isValid() ? dt : QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case FieldType::Picture:
+    case FieldType::Bytes:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+int SqliteDialect::engineCode(const QSqlError &error) const
+{
+    const int native = error.nativeErrorCode().toInt();
+    // 2067 and 1555 are the extended codes of a unique or primary-key
+    // constraint; the bare constraint code 19 comes with the message.
+    if (native == 2067 || native == 1555)
+        return KeyViolation;
+    if ((native & 0xff) == 19 && error.databaseText().contains(QLatin1String("UNIQUE")))
+        return KeyViolation;
+    return OtherError;
+}
+
+QString SqliteDialect::numberFromText(const QString &expression) const
+{
+    // Comparing a text column with a REAL one applies numeric affinity to
+    // the text already, and leaves text that is not a number unequal.
+    return expression;
+}
+
+} // namespace molvar

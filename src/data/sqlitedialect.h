@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dialect.h"
+
+namespace molvar {
+
+// SQLite: dates and times are ISO text, booleans 0/1, NULL sorts first
+// going up by itself.
+class SqliteDialect final : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::Sqlite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString columnType(const FieldDef &field) const override;
+    QString rowIdColumnDefinition() const override;
+    QString orderTerm(const QString &quotedColumn, bool descending) const override;
+    QString indexTerm(const QString &quotedColumn) const override;
+    QString beginStatement() const override;
+    QString numberFromText(const QString &expression) const override;
+    QVariant toEngine(FieldType type, const QVariant &value) const override;
+    QVariant fromEngine(FieldType type, const QVariant &value) const override;
+    int engineCode(const QSqlError &error) const override;
+};
+
+} // namespace molvar

@@ -1,0 +1,1003 @@
+#include "tablecomponent.h"
+
+#include "calculatedfields.h"
+#include "componentdef.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "dialect.h"
+#include "recordlocker.h"
+#include "schemacatalog.h"
+#include "tabledef.h"
+#include "textfold.h"
+#include "transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace molvar {
+
+namespace {
+
+QString q(const QString &identifier)
+{
+    return Dialect::quote(identifier);
+}
+
+QString column(const QString &field)
+{
+    return QStringLiteral("t.") + q(field);
+}
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+const TableDef &tableOrThrow(const QString &name)
+{
+    const TableDef *t = SchemaCatalog::instance().table(name);
+    if (!t)
+        throw DatabaseError(OtherError, QStringLiteral("Tabla '%1' no encontrada").arg(name));
+    return *t;
+}
+
+} // namespace
+
+TableComponent::TableComponent(Database &db, const ComponentDef &def)
+    : m_db(db)
+    , m_def(&def)
+    , m_table(&tableOrThrow(def.table))
+    , m_name(def.name)
+{
+    init();
+}
+
+TableComponent::TableComponent(Database &db, const QString &table, const QString &name)
+    : m_db(db)
+    , m_table(&tableOrThrow(table))
+    , m_name(name.isEmpty() ? m_table->sqlName() : name)
+{
+    init();
+}
+
+TableComponent::~TableComponent()
+{
+    for (TableComponent *d : std::as_const(m_details))
+        d->m_master = nullptr;
+    if (m_master)
+        m_master->removeDetail(this);
+    try {
+        unlockCurrent();
+    } catch (...) {
+        // The lock dies with the session.
+    }
+}
+
+void TableComponent::init()
+{
+    m_layout = std::make_shared<RecordLayout>(*m_table, m_def);
+    if (m_def && !m_def->indexName.isEmpty())
+        m_indexName = m_def->indexName;
+    else if (m_def && !m_def->orderFields.isEmpty())
+        m_orderFields = m_def->orderFields;
+    resolveOrder();
+}
+
+// ---------------------------------------------------------------- order ---
+
+void TableComponent::resolveOrder()
+{
+    QStringList fields;
+    if (!m_indexName.isEmpty()) {
+        const IndexDef *ix = m_table->index(m_indexName);
+        if (!ix)
+            throw DatabaseError(OtherError, QStringLiteral("Índice '%1' no encontrado en %2")
+                                                .arg(m_indexName, m_table->fileName));
+        fields = ix->fields;
+    } else if (!m_orderFields.isEmpty()) {
+        fields = m_orderFields;
+    } else if (!m_table->primaryKey.isEmpty()) {
+        fields = m_table->primaryKey;
+    } else {
+        fields = m_table->defaultOrder;
+    }
+    QStringList canonical;
+    for (const QString &f : std::as_const(fields)) {
+        const FieldDef *def = m_table->field(f);
+        if (!def)
+            throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
+        canonical.append(def->name);
+    }
+    if (m_indexName.isEmpty() && !m_orderFields.isEmpty())
+        m_orderFields = canonical;
+    m_keyColumns = canonical;
+    // The order is unique when it starts with the whole primary key.
+    m_uniqueOrder = !m_table->primaryKey.isEmpty();
+    for (int i = 0; m_uniqueOrder && i < m_table->primaryKey.size(); ++i) {
+        m_uniqueOrder = i < canonical.size()
+            && canonical.at(i).compare(m_table->primaryKey.at(i), Qt::CaseInsensitive) == 0;
+    }
+    if (!m_uniqueOrder)
+        m_keyColumns.append(rowIdColumn());
+}
+
+void TableComponent::setPrimaryOrder()
+{
+    m_indexName.clear();
+    m_orderFields.clear();
+    resolveOrder();
+    if (isOpen())
+        refresh();
+}
+
+void TableComponent::setIndexName(const QString &index)
+{
+    m_indexName = index;
+    m_orderFields.clear();
+    resolveOrder();
+    if (isOpen())
+        refresh();
+}
+
+void TableComponent::setOrderFields(const QStringList &fields)
+{
+    m_indexName.clear();
+    m_orderFields = fields;
+    resolveOrder();
+    if (isOpen())
+        refresh();
+}
+
+void TableComponent::setRange(const QVariantList &low, const QVariantList &high)
+{
+    m_rangeLow = low;
+    m_rangeHigh = high;
+    m_hasRange = true;
+    if (isOpen())
+        first();
+}
+
+void TableComponent::cancelRange()
+{
+    m_hasRange = false;
+    m_rangeLow.clear();
+    m_rangeHigh.clear();
+    if (isOpen())
+        refresh();
+}
+
+void TableComponent::setWordFilter(const QStringList &fields, const QString &text)
+{
+    m_filterFields.clear();
+    for (const QString &f : fields) {
+        const FieldDef *def = m_table->field(f);
+        if (!def)
+            throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
+        m_filterFields.append(def->name);
+    }
+    m_filterWords = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (isOpen())
+        first();
+}
+
+void TableComponent::clearWordFilter()
+{
+    m_filterFields.clear();
+    m_filterWords.clear();
+    if (isOpen())
+        first();
+}
+
+void TableComponent::setMaster(TableComponent *master, const QStringList &masterFields,
+                               const QStringList &detailFields)
+{
+    if (m_master)
+        m_master->removeDetail(this);
+    m_master = master;
+    m_masterFields = masterFields;
+    m_detailFields.clear();
+    for (const QString &f : detailFields) {
+        const FieldDef *def = m_table->field(f);
+        if (!def)
+            throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
+        m_detailFields.append(def->name);
+    }
+    if (m_master)
+        m_master->addDetail(this);
+    if (isOpen())
+        first();
+}
+
+void TableComponent::addDetail(TableComponent *detail)
+{
+    if (!m_details.contains(detail))
+        m_details.append(detail);
+}
+
+void TableComponent::removeDetail(TableComponent *detail)
+{
+    m_details.removeAll(detail);
+}
+
+void TableComponent::masterMoved()
+{
+    if (!isOpen())
+        return;
+    if (m_state != State::Browse)
+        cancel();
+    first();
+}
+
+// ------------------------------------------------------------- queries ---
+
+QString TableComponent::selectClause() const
+{
+    QStringList cols;
+    cols.append(column(rowIdColumn()));
+    for (const FieldDef &f : m_table->fields)
+        cols.append(column(f.name));
+    if (m_def) {
+        for (const LookupDef &l : m_def->lookups) {
+            const TableDef *src = SchemaCatalog::instance().table(l.sourceTable);
+            const FieldDef *srcKey = src ? src->field(l.sourceKey) : nullptr;
+            const FieldDef *localKey = m_table->field(l.keyField);
+            if (!src || !srcKey || !localKey || !src->field(l.resultField)) {
+                cols.append(QStringLiteral("NULL"));
+                continue;
+            }
+            QString left = QStringLiteral("s.") + q(srcKey->name);
+            QString right = column(localKey->name);
+            // Codes are floats in some tables and texts in others: compare
+            // them as numbers when the two sides differ.
+            const bool leftNum = isNumericType(srcKey->type);
+            const bool rightNum = isNumericType(localKey->type);
+            if (leftNum != rightNum) {
+                if (leftNum)
+                    right = m_db.dialect().numberFromText(right);
+                else
+                    left = m_db.dialect().numberFromText(left);
+            }
+            cols.append(QStringLiteral("(SELECT s.%1 FROM %2 s WHERE %3 = %4 LIMIT 1)")
+                            .arg(q(src->field(l.resultField)->name), q(src->sqlName()), left, right));
+        }
+    }
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + q(m_table->sqlName()) + QStringLiteral(" t");
+}
+
+QVariant TableComponent::toEngine(const QString &field, const QVariant &value) const
+{
+    if (field == rowIdColumn())
+        return isNullValue(value) ? QVariant() : QVariant(value.toLongLong());
+    const FieldDef *def = m_table->field(field);
+    QVariant v = value;
+    if (def && !isNullValue(v)) {
+        if (def->type == FieldType::Text || def->type == FieldType::Memo || def->type == FieldType::FmtMemo) {
+            if (v.typeId() == QMetaType::Double) {
+                // A float code matched against a text field: "5", not "5.0".
+                v = QString::number(v.toDouble(), 'g', 15);
+            }
+        }
+    }
+    return m_db.dialect().toEngine(def ? def->type : FieldType::Text, v);
+}
+
+FieldType TableComponent::keyType(int i) const
+{
+    const QString &f = m_keyColumns.at(i);
+    if (f == rowIdColumn())
+        return FieldType::Integer;
+    return m_table->field(f)->type;
+}
+
+TableComponent::Condition TableComponent::baseCondition() const
+{
+    QStringList parts;
+    QVariantList params;
+
+    auto eq = [&](const QString &field, const QVariant &value) {
+        const QVariant v = toEngine(field, value);
+        if (isNullValue(v)) {
+            parts.append(column(field) + QStringLiteral(" IS NULL"));
+        } else {
+            parts.append(column(field) + QStringLiteral(" = ?"));
+            params.append(v);
+        }
+    };
+
+    if (m_master) {
+        if (!m_master->isOpen() || m_master->isEmpty() || m_master->m_state == State::Insert) {
+            parts.append(QStringLiteral("1 = 0"));
+        } else {
+            const Record &mr = m_master->record();
+            for (int i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i)
+                eq(m_detailFields.at(i), mr.value(m_masterFields.at(i)));
+        }
+    }
+
+    if (m_hasRange) {
+        // Leading order fields between the bounds, compared in order: the
+        // fields where both bounds agree are equalities, the first where
+        // they differ is a closed interval.
+        const int n = int(qMin(qMin(m_rangeLow.size(), m_rangeHigh.size()), qsizetype(m_keyColumns.size())));
+        int i = 0;
+        for (; i < n; ++i) {
+            const QVariant lo = toEngine(m_keyColumns.at(i), m_rangeLow.at(i));
+            const QVariant hi = toEngine(m_keyColumns.at(i), m_rangeHigh.at(i));
+            if (lo != hi)
+                break;
+            eq(m_keyColumns.at(i), m_rangeLow.at(i));
+        }
+        if (i < n) {
+            const QString &f = m_keyColumns.at(i);
+            const QVariant lo = toEngine(f, m_rangeLow.at(i));
+            const QVariant hi = toEngine(f, m_rangeHigh.at(i));
+            if (!isNullValue(lo)) {
+                parts.append(column(f) + QStringLiteral(" >= ?"));
+                params.append(lo);
+            }
+            if (isNullValue(hi)) {
+                parts.append(column(f) + QStringLiteral(" IS NULL"));
+            } else {
+                parts.append(QStringLiteral("(") + column(f) + QStringLiteral(" <= ? OR ") + column(f)
+                             + QStringLiteral(" IS NULL)"));
+                params.append(hi);
+                if (!isNullValue(lo))
+                    parts.last() = column(f) + QStringLiteral(" <= ?");
+            }
+        }
+    }
+
+    if (!m_filterFields.isEmpty() && !m_filterWords.isEmpty()) {
+        QStringList folded;
+        for (const QString &f : m_filterFields)
+            folded.append(QStringLiteral("coalesce(molvar_fold(") + column(f) + QStringLiteral("), '')"));
+        const QString haystack = folded.join(QStringLiteral(" || ' ' || "));
+        for (const QString &w : m_filterWords) {
+            parts.append(haystack + QStringLiteral(" LIKE ? ESCAPE '!'"));
+            params.append(TextFold::likeContains(w.left(100)));
+        }
+    }
+
+    return {parts.join(QStringLiteral(" AND ")), params};
+}
+
+QString TableComponent::orderClause(bool descending) const
+{
+    QStringList terms;
+    for (const QString &f : m_keyColumns)
+        terms.append(m_db.dialect().orderTerm(column(f), descending));
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+Record TableComponent::readRow(const QSqlQuery &query) const
+{
+    Record r(m_layout);
+    r.setRowId(query.value(0).toLongLong());
+    const Dialect &d = m_db.dialect();
+    const int stored = m_layout->storedCount();
+    for (int i = 0; i < stored; ++i)
+        r.setRaw(i, d.fromEngine(m_layout->at(i).type, query.value(i + 1)));
+    const int lookups = m_layout->count() - stored - int(m_def ? m_def->calculated.size() : 0);
+    const int firstLookup = m_layout->count() - lookups;
+    for (int j = 0; j < lookups; ++j) {
+        const int i = firstLookup + j;
+        r.setRaw(i, d.fromEngine(m_layout->at(i).type, query.value(stored + 1 + j)));
+    }
+    calculate(r);
+    return r;
+}
+
+void TableComponent::calculate(Record &record) const
+{
+    if (m_def && m_def->totals != TotalsKind::None)
+        CalculatedFields::apply(m_def->totals, record);
+    if (m_calcFields)
+        m_calcFields(record);
+}
+
+QList<Record> TableComponent::runSelect(const Condition &extra, bool descending, int limit) const
+{
+    const Condition base = baseCondition();
+    QStringList where;
+    QVariantList params;
+    if (!base.sql.isEmpty()) {
+        where.append(base.sql);
+        params += base.params;
+    }
+    if (!extra.sql.isEmpty()) {
+        where.append(extra.sql);
+        params += extra.params;
+    }
+    QString sql = selectClause();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += orderClause(descending);
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    QSqlQuery query = m_db.exec(sql, params);
+    QList<Record> rows;
+    while (query.next())
+        rows.append(readRow(query));
+    return rows;
+}
+
+// Rows after (or before) a key in the view's order. The key may be shorter
+// than the order (a partial key for findNearest). The rows after a key are
+// those equal on the first i-1 fields and greater on field i, for i from the
+// last field to the first; each such band is one index range, and the
+// bands follow each other in order. Empty values sort first.
+QList<Record> TableComponent::seek(const QVariantList &key, bool forward, bool inclusive, int limit) const
+{
+    QList<Record> out;
+    const int n = int(qMin(key.size(), qsizetype(m_keyColumns.size())));
+    QVariantList values;
+    for (int i = 0; i < n; ++i)
+        values.append(toEngine(m_keyColumns.at(i), key.at(i)));
+
+    for (int i = n - 1; i >= 0 && out.size() < limit; --i) {
+        Condition prefix;
+        QStringList parts;
+        for (int j = 0; j < i; ++j) {
+            if (isNullValue(values.at(j))) {
+                parts.append(column(m_keyColumns.at(j)) + QStringLiteral(" IS NULL"));
+            } else {
+                parts.append(column(m_keyColumns.at(j)) + QStringLiteral(" = ?"));
+                prefix.params.append(values.at(j));
+            }
+        }
+        const QString col = column(m_keyColumns.at(i));
+        const QVariant &v = values.at(i);
+        const bool incl = inclusive && i == n - 1;
+        QList<Condition> bands;
+        if (forward) {
+            if (isNullValue(v))
+                bands.append({incl ? QString() : col + QStringLiteral(" IS NOT NULL"), {}});
+            else
+                bands.append({col + (incl ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")), {v}});
+        } else {
+            if (isNullValue(v)) {
+                if (incl)
+                    bands.append({col + QStringLiteral(" IS NULL"), {}});
+            } else {
+                bands.append({col + (incl ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")), {v}});
+                bands.append({col + QStringLiteral(" IS NULL"), {}});
+            }
+        }
+        for (const Condition &band : std::as_const(bands)) {
+            if (out.size() >= limit)
+                break;
+            QStringList all = parts;
+            QVariantList params = prefix.params;
+            if (!band.sql.isEmpty()) {
+                all.append(band.sql);
+                params += band.params;
+            }
+            out += runSelect({all.join(QStringLiteral(" AND ")), params}, !forward, limit - int(out.size()));
+        }
+    }
+    return out;
+}
+
+QVariantList TableComponent::keyOf(const Record &record) const
+{
+    QVariantList key;
+    for (const QString &f : m_keyColumns)
+        key.append(f == rowIdColumn() ? QVariant(record.rowId()) : record.value(f));
+    return key;
+}
+
+TableComponent::Bookmark TableComponent::bookmarkOf(const Record &record) const
+{
+    return {record.rowId(), keyOf(record)};
+}
+
+QList<Record> TableComponent::fetchAfter(const Bookmark *after, int limit)
+{
+    if (!after)
+        return runSelect({}, false, limit);
+    return seek(after->key, true, false, limit);
+}
+
+QList<Record> TableComponent::fetchBefore(const Bookmark *before, int limit)
+{
+    if (!before)
+        return runSelect({}, true, limit);
+    return seek(before->key, false, false, limit);
+}
+
+// --------------------------------------------------------------- cursor ---
+
+void TableComponent::open()
+{
+    if (isOpen())
+        return;
+    m_state = State::Browse;
+    first();
+}
+
+void TableComponent::close()
+{
+    if (!isOpen())
+        return;
+    if (m_state != State::Browse)
+        cancel();
+    m_rows.clear();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    m_state = State::Inactive;
+    for (TableComponent *d : std::as_const(m_details))
+        d->masterMoved();
+}
+
+void TableComponent::checkBrowse()
+{
+    if (!isOpen())
+        throw DatabaseError(OtherError, QStringLiteral("La tabla %1 no está abierta").arg(m_name));
+}
+
+void TableComponent::ensureBrowseForMove()
+{
+    checkBrowse();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+void TableComponent::setPage(QList<Record> rows, int pos)
+{
+    m_rows = std::move(rows);
+    m_pos = m_rows.isEmpty() ? -1 : pos;
+}
+
+void TableComponent::scrolled()
+{
+    for (TableComponent *d : std::as_const(m_details))
+        d->masterMoved();
+    if (m_afterScroll)
+        m_afterScroll(*this);
+}
+
+void TableComponent::first()
+{
+    ensureBrowseForMove();
+    setPage(runSelect({}, false, m_pageSize), 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    scrolled();
+}
+
+void TableComponent::last()
+{
+    ensureBrowseForMove();
+    QList<Record> rows = runSelect({}, true, m_pageSize);
+    std::reverse(rows.begin(), rows.end());
+    const int pos = int(rows.size()) - 1;
+    setPage(std::move(rows), pos);
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    scrolled();
+}
+
+bool TableComponent::next()
+{
+    ensureBrowseForMove();
+    if (m_rows.isEmpty()) {
+        m_eof = true;
+        return false;
+    }
+    if (m_pos + 1 < m_rows.size()) {
+        ++m_pos;
+    } else {
+        QList<Record> rows = seek(keyOf(m_rows.at(m_pos)), true, false, m_pageSize);
+        if (rows.isEmpty()) {
+            m_eof = true;
+            return false;
+        }
+        setPage(std::move(rows), 0);
+    }
+    m_bof = m_eof = false;
+    scrolled();
+    return true;
+}
+
+bool TableComponent::prior()
+{
+    ensureBrowseForMove();
+    if (m_rows.isEmpty()) {
+        m_bof = true;
+        return false;
+    }
+    if (m_pos > 0) {
+        --m_pos;
+    } else {
+        QList<Record> rows = seek(keyOf(m_rows.at(m_pos)), false, false, m_pageSize);
+        if (rows.isEmpty()) {
+            m_bof = true;
+            return false;
+        }
+        std::reverse(rows.begin(), rows.end());
+        const int pos = int(rows.size()) - 1;
+        setPage(std::move(rows), pos);
+    }
+    m_bof = m_eof = false;
+    scrolled();
+    return true;
+}
+
+int TableComponent::moveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && next()) {
+        --distance;
+        ++moved;
+    }
+    while (distance < 0 && prior()) {
+        ++distance;
+        --moved;
+    }
+    return moved;
+}
+
+void TableComponent::positionOn(const Record &record)
+{
+    QList<Record> rows = seek(keyOf(record), true, true, m_pageSize);
+    if (rows.isEmpty()) {
+        last();
+        return;
+    }
+    setPage(std::move(rows), 0);
+    m_bof = m_eof = false;
+    scrolled();
+}
+
+bool TableComponent::findKey(const QVariantList &values)
+{
+    ensureBrowseForMove();
+    const int n = int(qMin(values.size(), qsizetype(m_keyColumns.size())));
+    QStringList parts;
+    QVariantList params;
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = toEngine(m_keyColumns.at(i), values.at(i));
+        if (isNullValue(v)) {
+            parts.append(column(m_keyColumns.at(i)) + QStringLiteral(" IS NULL"));
+        } else {
+            parts.append(column(m_keyColumns.at(i)) + QStringLiteral(" = ?"));
+            params.append(v);
+        }
+    }
+    const QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
+    if (hit.isEmpty())
+        return false;
+    positionOn(hit.first());
+    return true;
+}
+
+bool TableComponent::findNearest(const QVariantList &values)
+{
+    ensureBrowseForMove();
+    QList<Record> rows = seek(values, true, true, m_pageSize);
+    if (rows.isEmpty()) {
+        last();
+        return false;
+    }
+    setPage(std::move(rows), 0);
+    m_bof = m_eof = false;
+    scrolled();
+    return true;
+}
+
+bool TableComponent::locate(const QStringList &fields, const QVariantList &values)
+{
+    ensureBrowseForMove();
+    QStringList parts;
+    QVariantList params;
+    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
+        const FieldDef *def = m_table->field(fields.at(i));
+        if (!def)
+            throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2")
+                                                .arg(fields.at(i), m_table->fileName));
+        const QVariant v = toEngine(def->name, values.at(i));
+        if (isNullValue(v)) {
+            parts.append(column(def->name) + QStringLiteral(" IS NULL"));
+        } else {
+            parts.append(column(def->name) + QStringLiteral(" = ?"));
+            params.append(v);
+        }
+    }
+    const QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
+    if (hit.isEmpty())
+        return false;
+    positionOn(hit.first());
+    return true;
+}
+
+TableComponent::Bookmark TableComponent::bookmark() const
+{
+    if (m_rows.isEmpty() || m_pos < 0)
+        return {};
+    return bookmarkOf(m_rows.at(m_pos));
+}
+
+bool TableComponent::gotoBookmark(const Bookmark &mark)
+{
+    ensureBrowseForMove();
+    if (!mark.isValid())
+        return false;
+    QList<Record> rows = seek(mark.key, true, true, m_pageSize);
+    if (rows.isEmpty() || rows.first().rowId() != mark.rowId)
+        return false;
+    setPage(std::move(rows), 0);
+    m_bof = m_eof = false;
+    scrolled();
+    return true;
+}
+
+void TableComponent::refresh()
+{
+    ensureBrowseForMove();
+    if (m_rows.isEmpty() || m_pos < 0) {
+        first();
+        return;
+    }
+    const Record current = m_rows.at(m_pos);
+    positionOn(current);
+}
+
+qint64 TableComponent::recordCount()
+{
+    checkBrowse();
+    const Condition base = baseCondition();
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + q(m_table->sqlName()) + QStringLiteral(" t");
+    if (!base.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + base.sql;
+    return m_db.scalar(sql, base.params).toLongLong();
+}
+
+const Record &TableComponent::record() const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer;
+    if (m_rows.isEmpty() || m_pos < 0) {
+        static thread_local Record empty;
+        empty = Record(m_layout);
+        return empty;
+    }
+    return m_rows.at(m_pos);
+}
+
+// -------------------------------------------------------------- editing ---
+
+void TableComponent::setValue(const QString &field, const QVariant &value)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DatabaseError(OtherError, QStringLiteral("La tabla %1 no está en edición").arg(m_name));
+    const int i = m_buffer.indexOf(field);
+    if (m_layout->at(i).kind != RecordLayout::Kind::Stored)
+        throw DatabaseError(OtherError, QStringLiteral("El campo '%1' no se puede modificar").arg(field));
+    const QVariant before = m_buffer.value(i);
+    m_buffer.setValue(i, value);
+    if (m_buffer.value(i) != before || before.isNull() != m_buffer.value(i).isNull()) {
+        m_dirty[i] = true;
+        m_modified = true;
+        calculate(m_buffer);
+    }
+}
+
+void TableComponent::append()
+{
+    ensureBrowseForMove();
+    m_buffer = Record(m_layout);
+    m_dirty = QList<bool>(m_layout->count(), false);
+    m_modified = false;
+    if (m_master && m_master->isOpen() && !m_master->isEmpty()) {
+        const Record &mr = m_master->record();
+        for (int i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
+            const int k = m_buffer.indexOf(m_detailFields.at(i));
+            m_buffer.setValue(k, mr.value(m_masterFields.at(i)));
+            m_dirty[k] = true;
+        }
+    }
+    calculate(m_buffer);
+    m_state = State::Insert;
+}
+
+TableComponent::ErrorAction TableComponent::handle(const ErrorHook &hook, const DatabaseError &error)
+{
+    return hook ? hook(*this, error) : ErrorAction::Fail;
+}
+
+void TableComponent::edit()
+{
+    checkBrowse();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_rows.isEmpty())
+        throw DatabaseError(OtherError, QStringLiteral("No hay ningún registro que modificar"));
+    const qint64 row = m_rows.at(m_pos).rowId();
+    for (;;) {
+        try {
+            m_db.locker().lock(m_table->sqlName(), row);
+            break;
+        } catch (const DatabaseError &e) {
+            switch (handle(m_onEditError, e)) {
+            case ErrorAction::Retry:
+                continue;
+            case ErrorAction::Abort:
+                throw AbortError();
+            case ErrorAction::Fail:
+                throw;
+            }
+        }
+    }
+    m_lockedRow = row;
+    // Edit what is stored now, not what was read when the page was fetched.
+    QList<Record> fresh;
+    try {
+        fresh = seek(keyOf(m_rows.at(m_pos)), true, true, 1);
+    } catch (...) {
+        unlockCurrent();
+        throw;
+    }
+    if (!fresh.isEmpty() && fresh.first().rowId() == row)
+        m_rows[m_pos] = fresh.first();
+    m_original = m_rows.at(m_pos);
+    m_buffer = m_original;
+    m_dirty = QList<bool>(m_layout->count(), false);
+    m_modified = false;
+    m_state = State::Edit;
+}
+
+void TableComponent::unlockCurrent()
+{
+    if (m_lockedRow != 0) {
+        const qint64 row = m_lockedRow;
+        m_lockedRow = 0;
+        m_db.locker().unlock(m_table->sqlName(), row);
+    }
+}
+
+void TableComponent::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_buffer = Record();
+    m_modified = false;
+    unlockCurrent();
+}
+
+void TableComponent::assignAutoIncrements()
+{
+    for (int i = 0; i < m_layout->storedCount(); ++i) {
+        const RecordLayout::Field &f = m_layout->at(i);
+        if (f.type != FieldType::AutoInc || !m_buffer.value(i).isNull())
+            continue;
+        if (m_db.engine() == Engine::Postgresql) {
+            // Serialise the numbering of this table between sessions until
+            // the insert's transaction ends.
+            m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                      {QVariant(m_db.location() + QLatin1Char('.') + m_table->sqlName() + QLatin1Char('.') + f.name)});
+        }
+        const QVariant max = m_db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(q(f.name), q(m_table->sqlName())));
+        m_buffer.setValue(i, max.isNull() ? 1 : max.toLongLong() + 1);
+        m_dirty[i] = true;
+    }
+}
+
+void TableComponent::doInsert()
+{
+    Transaction tx(m_db);
+    assignAutoIncrements();
+    QStringList cols, marks;
+    QVariantList params;
+    for (int i = 0; i < m_layout->storedCount(); ++i) {
+        const RecordLayout::Field &f = m_layout->at(i);
+        cols.append(q(f.name));
+        marks.append(QStringLiteral("?"));
+        params.append(m_db.dialect().toEngine(f.type, m_buffer.value(i)));
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                            .arg(q(m_table->sqlName()), cols.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")), q(rowIdColumn()));
+    QSqlQuery query = m_db.exec(sql, params);
+    if (query.next())
+        m_buffer.setRowId(query.value(0).toLongLong());
+    query.finish();
+    tx.commit();
+}
+
+void TableComponent::doUpdate()
+{
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < m_layout->storedCount(); ++i) {
+        if (!m_dirty.at(i))
+            continue;
+        sets.append(q(m_layout->at(i).name) + QStringLiteral(" = ?"));
+        params.append(m_db.dialect().toEngine(m_layout->at(i).type, m_buffer.value(i)));
+    }
+    if (sets.isEmpty())
+        return;
+    params.append(m_buffer.rowId());
+    m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                  .arg(q(m_table->sqlName()), sets.join(QStringLiteral(", ")), q(rowIdColumn())),
+              params);
+}
+
+void TableComponent::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    for (;;) {
+        try {
+            if (m_state == State::Insert)
+                doInsert();
+            else
+                doUpdate();
+            break;
+        } catch (const DatabaseError &e) {
+            switch (handle(m_onPostError, e)) {
+            case ErrorAction::Retry:
+                continue;
+            case ErrorAction::Abort:
+                throw AbortError();
+            case ErrorAction::Fail:
+                throw;
+            }
+        }
+    }
+    const Record posted = m_buffer;
+    m_state = State::Browse;
+    m_buffer = Record();
+    m_modified = false;
+    unlockCurrent();
+    positionOn(posted);
+}
+
+void TableComponent::remove()
+{
+    checkBrowse();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_rows.isEmpty())
+        throw DatabaseError(OtherError, QStringLiteral("No hay ningún registro que borrar"));
+    const Record doomed = m_rows.at(m_pos);
+    for (;;) {
+        try {
+            if (m_db.locker().isLockedByOther(m_table->sqlName(), doomed.rowId()))
+                throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+            // The log entry and the delete stand or fall together.
+            Transaction tx(m_db);
+            if (m_beforeDelete)
+                m_beforeDelete(*this);
+            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_table->sqlName()), q(rowIdColumn())),
+                      {doomed.rowId()});
+            tx.commit();
+            break;
+        } catch (const DatabaseError &e) {
+            switch (handle(m_onDeleteError, e)) {
+            case ErrorAction::Retry:
+                continue;
+            case ErrorAction::Abort:
+                throw AbortError();
+            case ErrorAction::Fail:
+                throw;
+            }
+        }
+    }
+    // The next record becomes current; the previous one at the end.
+    QList<Record> rows = seek(keyOf(doomed), true, false, m_pageSize);
+    if (!rows.isEmpty()) {
+        setPage(std::move(rows), 0);
+        m_bof = m_eof = false;
+        scrolled();
+    } else {
+        last();
+    }
+}
+
+} // namespace molvar

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "record.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <QSqlQuery>
+
+#include <functional>
+#include <memory>
+
+namespace molvar {
+
+class Database;
+class DatabaseError;
+struct ComponentDef;
+struct TableDef;
+
+// A named view of one table with its own order, range, word filter, master
+// link, calculated and lookup fields: the cursor every window and operation
+// works through. Navigation reads keyed pages (the row after or before a
+// key, in the view's order), never offsets, so it costs the same on a
+// table of ten rows and of ten million.
+//
+// Errors are thrown as DatabaseError; a hook's "abort" is thrown as
+// AbortError and leaves the component in the state it was in.
+class TableComponent
+{
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class ErrorAction { Fail, Abort, Retry };
+
+    using ErrorHook = std::function<ErrorAction(TableComponent &, const DatabaseError &)>;
+    using RecordHook = std::function<void(TableComponent &)>;
+    using CalcHook = std::function<void(Record &)>;
+
+    // Where a bookmark points: the row and its place in the order.
+    struct Bookmark
+    {
+        qint64 rowId = 0;
+        QVariantList key;
+        bool isValid() const { return rowId != 0; }
+    };
+
+    TableComponent(Database &db, const ComponentDef &def);
+    // A plain view of a table without calculated or lookup fields.
+    TableComponent(Database &db, const QString &table, const QString &name = QString());
+    ~TableComponent();
+    TableComponent(const TableComponent &) = delete;
+    TableComponent &operator=(const TableComponent &) = delete;
+
+    const QString &name() const { return m_name; }
+    const TableDef &table() const { return *m_table; }
+    const ComponentDef *definition() const { return m_def; }
+    Database &database() const { return m_db; }
+    std::shared_ptr<const RecordLayout> layout() const { return m_layout; }
+
+    // --- opening -------------------------------------------------------
+    void open();  // positions on the first record
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    void setPageSize(int rows) { m_pageSize = rows > 1 ? rows : 2; }
+
+    // --- order, range, filter, master link -----------------------------
+    void setPrimaryOrder();
+    void setIndexName(const QString &index);  // a named secondary index
+    void setOrderFields(const QStringList &fields);
+    const QString &indexName() const { return m_indexName; }
+    const QStringList &orderFields() const { return m_orderFields; }
+    // Only records whose leading order fields lie between low and high
+    // (compared field by field in order) are visible.
+    void setRange(const QVariantList &low, const QVariantList &high);
+    void cancelRange();
+    // Only records whose folded `fields` contain every word of `text`.
+    void setWordFilter(const QStringList &fields, const QString &text);
+    void clearWordFilter();
+    // Shows the records whose `detailFields` equal the master's current
+    // `masterFields`, and follows the master as it moves.
+    void setMaster(TableComponent *master, const QStringList &masterFields, const QStringList &detailFields);
+    TableComponent *master() const { return m_master; }
+
+    // --- cursor ---------------------------------------------------------
+    void first();
+    void last();
+    bool next();   // false (and eof()) at the last record
+    bool prior();  // false (and bof()) at the first record
+    int moveBy(int distance); // returns the distance moved
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // Exact match of the leading order fields; unmoved when not found.
+    bool findKey(const QVariantList &values);
+    // First record at or after the values of the leading order fields; the
+    // last record when there is none.
+    bool findNearest(const QVariantList &values);
+    // First record, in the view's order, with the given field values.
+    bool locate(const QStringList &fields, const QVariantList &values);
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &mark);
+    void refresh();
+    // Counts the visible records (a full count: for footers, not for paging).
+    qint64 recordCount();
+
+    // Keyed pages for grids: up to `limit` records after (or before, nearest
+    // first) the given key; from the start (or the end) without one.
+    QList<Record> fetchAfter(const Bookmark *after, int limit);
+    QList<Record> fetchBefore(const Bookmark *before, int limit);
+    Bookmark bookmarkOf(const Record &record) const;
+
+    // --- current record ---------------------------------------------------
+    // The current record (the edit buffer while editing or inserting).
+    const Record &record() const;
+    QVariant value(const QString &field) const { return record().value(field); }
+    double asFloat(const QString &field) const { return record().asFloat(field); }
+    QString asString(const QString &field) const { return record().asString(field); }
+    void setValue(const QString &field, const QVariant &value);
+    bool isModified() const { return m_modified; }
+
+    // --- editing ----------------------------------------------------------
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove(); // delete the current record
+
+    // --- hooks ------------------------------------------------------------
+    void setBeforeDelete(RecordHook hook) { m_beforeDelete = std::move(hook); }
+    void setOnPostError(ErrorHook hook) { m_onPostError = std::move(hook); }
+    void setOnEditError(ErrorHook hook) { m_onEditError = std::move(hook); }
+    void setOnDeleteError(ErrorHook hook) { m_onDeleteError = std::move(hook); }
+    // Runs after the built-in document amounts of the component.
+    void setCalcFields(CalcHook hook) { m_calcFields = std::move(hook); }
+    void setAfterScroll(RecordHook hook) { m_afterScroll = std::move(hook); }
+
+private:
+    struct Condition
+    {
+        QString sql;
+        QVariantList params;
+    };
+
+    void init();
+    void resolveOrder();
+    QString selectClause() const;
+    Condition baseCondition() const;
+    QString orderClause(bool descending) const;
+    QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
+    QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
+    Record readRow(const QSqlQuery &q) const;
+    void calculate(Record &record) const;
+    QVariantList keyOf(const Record &record) const;
+    QVariant toEngine(const QString &field, const QVariant &value) const;
+    FieldType keyType(int i) const;
+    void setPage(QList<Record> rows, int pos);
+    void scrolled();
+    void checkBrowse();
+    void ensureBrowseForMove();
+    void unlockCurrent();
+    void positionOn(const Record &record);
+    void doInsert();
+    void doUpdate();
+    void assignAutoIncrements();
+    ErrorAction handle(const ErrorHook &hook, const DatabaseError &error);
+    void addDetail(TableComponent *detail);
+    void removeDetail(TableComponent *detail);
+    void masterMoved();
+
+    Database &m_db;
+    const ComponentDef *m_def = nullptr;
+    const TableDef *m_table = nullptr;
+    QString m_name;
+    std::shared_ptr<const RecordLayout> m_layout;
+
+    State m_state = State::Inactive;
+    int m_pageSize = 50;
+
+    QString m_indexName;
+    QStringList m_orderFields;   // declared order (table spelling)
+    QStringList m_keyColumns;    // order fields plus the row identity when needed
+    bool m_uniqueOrder = false;
+
+    QVariantList m_rangeLow, m_rangeHigh;
+    bool m_hasRange = false;
+    QStringList m_filterFields;
+    QStringList m_filterWords;
+
+    TableComponent *m_master = nullptr;
+    QStringList m_masterFields, m_detailFields;
+    QList<TableComponent *> m_details;
+
+    QList<Record> m_rows; // a window of consecutive records in order
+    int m_pos = -1;
+    bool m_bof = true, m_eof = true;
+
+    Record m_buffer;      // edit buffer
+    Record m_original;    // the record as it was before edit()
+    QList<bool> m_dirty;
+    bool m_modified = false;
+    qint64 m_lockedRow = 0;
+
+    RecordHook m_beforeDelete, m_afterScroll;
+    ErrorHook m_onPostError, m_onEditError, m_onDeleteError;
+    CalcHook m_calcFields;
+};
+
+} // namespace molvar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "fielddef.h"
+#include "indexdef.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace molvar {
+
+// Where a table lives: the current company's database, the global one, or
+// the user's private work folder.
+enum class DatabaseKind { Company, Global, Work };
+
+// The declared layout of one table. The SQL name is the file name without
+// its extension, in lower case ("CABALB.DB" -> "cabalb", "347.db" -> "347").
+struct TableDef
+{
+    QString fileName;               // "CABALB.DB"
+    DatabaseKind database = DatabaseKind::Company;
+    QList<FieldDef> fields;         // in declared order
+    QStringList primaryKey;         // empty when the table has no key
+    QStringList defaultOrder;       // natural order of a table without key
+    QList<IndexDef> indexes;        // named secondary indexes
+
+    QString sqlName() const;
+    // Case-insensitive field lookup; -1 when the table has no such field.
+    int fieldIndex(const QString &name) const;
+    const FieldDef *field(const QString &name) const;
+    const IndexDef *index(const QString &name) const;
+};
+
+} // namespace molvar

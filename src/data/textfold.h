@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace molvar {
+
+// The form in which the word search compares text: Spanish accents and
+// cedilla removed, ASCII letters in lower case. The same mapping exists as
+// the SQL function molvar_fold on both engines, so an index over the folded
+// text and a folded search word always agree.
+class TextFold
+{
+public:
+    static QString fold(const QString &text);
+    // The accented letters and what they fold to, for the SQL definition.
+    static const QString &accented();
+    static const QString &plain();
+    // Escapes LIKE's wildcards with '!' so a word matches literally.
+    static QString likeContains(const QString &word);
+};
+
+} // namespace molvar
