@@ -1,0 +1,39 @@
+#include "enginesettings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace molvar {
+
+QString EngineSettings::configFolder()
+{
+    const QString env = qEnvironmentVariable("MOLVAR_CONFIG_DIR");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Molvar");
+}
+
+QString EngineSettings::iniFile()
+{
+    return configFolder() + QStringLiteral("/molvar.ini");
+}
+
+EngineConfig EngineSettings::load(const QString &iniFile)
+{
+    EngineConfig c;
+    QSettings ini(iniFile, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Database"));
+    const QString engine = ini.value(QStringLiteral("Engine")).toString().trimmed().toLower();
+    if (engine == QLatin1String("postgresql") || engine == QLatin1String("postgres")) {
+        c.engine = Engine::Postgresql;
+        c.host = ini.value(QStringLiteral("Host"), QStringLiteral("localhost")).toString();
+        c.port = ini.value(QStringLiteral("Port"), 5432).toInt();
+        c.database = ini.value(QStringLiteral("Database"), QStringLiteral("molvar")).toString();
+        c.user = ini.value(QStringLiteral("User")).toString();
+    }
+    ini.endGroup();
+    return c;
+}
+
+} // namespace molvar

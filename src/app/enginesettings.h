@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engineconfig.h"
+
+#include <QString>
+
+namespace molvar {
+
+// The engine of the lab's data, from section [Database] of molvar.ini:
+//   Engine=sqlite|postgresql, Host, Port, Database, User
+// The password is never read from an ini file: libpq takes it from
+// PGPASSWORD or ~/.pgpass. molvar.ini lives in the platform's configuration
+// folder (…/Molvar), or in $MOLVAR_CONFIG_DIR when set.
+class EngineSettings
+{
+public:
+    static QString configFolder();
+    static QString iniFile();
+    static EngineConfig load(const QString &iniFile = EngineSettings::iniFile());
+};
+
+} // namespace molvar

@@ -1,0 +1,542 @@
+// Table components over both engines: keyed navigation in every order,
+// empty values in order fields, ranges, master links, the word filter,
+// bookmarks, editing with its hooks, transactions and record locks.
+
+#include "database.h"
+#include "databaseerror.h"
+#include "dialect.h"
+#include "recordlocker.h"
+#include "tablecomponent.h"
+#include "tdm1.h"
+#include "testenvironment.h"
+#include "transaction.h"
+#include "workspace.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace molvar;
+
+namespace {
+
+QVariantList codesForward(TableComponent &t)
+{
+    QVariantList out;
+    t.first();
+    for (bool more = !t.isEmpty(); more; more = t.next())
+        out.append(t.value(QStringLiteral("Codigo")));
+    return out;
+}
+
+QVariantList codesBackward(TableComponent &t)
+{
+    QVariantList out;
+    t.last();
+    for (bool more = !t.isEmpty(); more; more = t.prior())
+        out.append(t.value(QStringLiteral("Codigo")));
+    return out;
+}
+
+void addColour(Database &db, double code, const QString &name)
+{
+    TableComponent t(db, QStringLiteral("colores"));
+    t.open();
+    t.append();
+    t.setValue(QStringLiteral("Codigo"), code);
+    t.setValue(QStringLiteral("Descripcion"), name);
+    t.post();
+}
+
+} // namespace
+
+class TestTableComponent : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->createCompany();
+        m_db = m_env->openCompany();
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_env.reset();
+    }
+
+    void navigatesEveryPageSize_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+        QTest::newRow("50") << 50;
+    }
+    void navigatesEveryPageSize()
+    {
+        QFETCH(int, pageSize);
+        for (double c : {7.0, 2.0, 9.0, 1.0, 10.0, 4.0, 3.0, 8.0, 6.0, 5.0})
+            addColour(*m_db, c, QStringLiteral("Color %1").arg(c));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.setPageSize(pageSize);
+        t.open();
+        QVariantList up;
+        for (int i = 1; i <= 10; ++i)
+            up.append(double(i));
+        QCOMPARE(codesForward(t), up);
+        QVERIFY(t.eof());
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 10.0); // stays on the last record
+        QVariantList down = up;
+        std::reverse(down.begin(), down.end());
+        QCOMPARE(codesBackward(t), down);
+        QVERIFY(t.bof());
+
+        t.first();
+        QCOMPARE(t.moveBy(4), 4);
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 5.0);
+        QCOMPARE(t.moveBy(-10), -4);
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 1.0);
+        QCOMPARE(t.moveBy(20), 9);
+        QCOMPARE(t.recordCount(), qint64(10));
+    }
+
+    void emptyTableIsAtBothEnds()
+    {
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        QVERIFY(t.isEmpty());
+        QVERIFY(t.eof());
+        QVERIFY(t.bof());
+        QVERIFY(!t.next());
+        QVERIFY(!t.prior());
+        QVERIFY(t.record().isNull(QStringLiteral("Codigo")));
+    }
+
+    void emptyValuesSortFirstInEveryDirection()
+    {
+        // Notes ordered by patient, many without one: the order is
+        // (Paciente, row) with the empty patients first, on both engines.
+        const QStringList patients = {QStringLiteral("B"), QString(), QStringLiteral("A"), QString(),
+                                      QStringLiteral("B"), QStringLiteral("C"), QString(), QStringLiteral("A")};
+        TableComponent w(*m_db, QStringLiteral("cabalb"));
+        w.open();
+        for (int i = 0; i < patients.size(); ++i) {
+            w.append();
+            w.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
+            w.setValue(QStringLiteral("Albaran"), i + 1);
+            w.setValue(QStringLiteral("Paciente"), patients.at(i));
+            w.post();
+        }
+        QStringList expected;
+        for (const QString &p : patients)
+            expected.append(p);
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+            if (a.isEmpty() != b.isEmpty())
+                return a.isEmpty();
+            return a < b;
+        });
+
+        for (int pageSize : {2, 3, 100}) {
+            TableComponent t(*m_db, QStringLiteral("cabalb"));
+            t.setPageSize(pageSize);
+            t.setIndexName(QStringLiteral("ipaciente"));
+            t.open();
+            QStringList forward;
+            QList<int> numbers;
+            for (bool more = !t.isEmpty(); more; more = t.next()) {
+                forward.append(t.asString(QStringLiteral("Paciente")));
+                numbers.append(int(t.asFloat(QStringLiteral("Albaran"))));
+            }
+            QCOMPARE(forward, expected);
+            // Ties keep insertion order.
+            QCOMPARE(numbers.mid(0, 3), (QList<int>{2, 4, 7}));
+            QStringList backward;
+            t.last();
+            for (bool more = true; more; more = t.prior())
+                backward.prepend(t.asString(QStringLiteral("Paciente")));
+            QCOMPARE(backward, expected);
+        }
+
+        TableComponent t(*m_db, QStringLiteral("cabalb"));
+        t.setIndexName(QStringLiteral("ipaciente"));
+        t.open();
+        QVERIFY(t.findNearest({QStringLiteral("B")}));
+        QCOMPARE(t.asString(QStringLiteral("Paciente")), QStringLiteral("B"));
+        QVERIFY(t.findNearest({QString()}));
+        QVERIFY(t.record().isNull(QStringLiteral("Paciente")));
+        QVERIFY(t.findKey({QStringLiteral("C")}));
+        QCOMPARE(t.asFloat(QStringLiteral("Albaran")), 6.0);
+    }
+
+    void findsKeysAndNearestValues()
+    {
+        for (double c : {10.0, 20.0, 30.0})
+            addColour(*m_db, c, QStringLiteral("x"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        QVERIFY(t.findKey({20}));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 20.0);
+        QVERIFY(!t.findKey({25}));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 20.0); // unmoved
+        QVERIFY(t.findNearest({25}));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 30.0);
+        QVERIFY(t.next() == false);
+        QVERIFY(!t.findNearest({99}));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 30.0); // the last one
+        QVERIFY(t.locate({QStringLiteral("descripcion"), QStringLiteral("codigo")}, {QStringLiteral("x"), 10}));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 10.0);
+        QVERIFY(!t.locate({QStringLiteral("Descripcion")}, {QStringLiteral("y")}));
+    }
+
+    void rangesLimitTheVisibleKeys()
+    {
+        for (int c = 1; c <= 8; ++c)
+            addColour(*m_db, c, QStringLiteral("c"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        t.setRange({3}, {6});
+        QCOMPARE(codesForward(t), (QVariantList{3.0, 4.0, 5.0, 6.0}));
+        QCOMPARE(codesBackward(t), (QVariantList{6.0, 5.0, 4.0, 3.0}));
+        QCOMPARE(t.recordCount(), qint64(4));
+        QVERIFY(!t.findKey({7}));
+        t.cancelRange();
+        QCOMPARE(t.recordCount(), qint64(8));
+    }
+
+    void detailFollowsItsMaster()
+    {
+        auto dm = m_env->companyModule();
+        TableComponent &alb = dm->component(QStringLiteral("alb"));
+        TableComponent &lalb = dm->component(QStringLiteral("lalb"));
+        for (int n : {1, 2}) {
+            alb.append();
+            alb.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
+            alb.setValue(QStringLiteral("Albaran"), n);
+            alb.post();
+            for (int l = 1; l <= n + 1; ++l) {
+                lalb.append(); // takes Serie and Albaran from the master
+                lalb.setValue(QStringLiteral("numlin"), l);
+                lalb.setValue(QStringLiteral("Cantidad"), 1);
+                lalb.setValue(QStringLiteral("Precio"), 10 * l);
+                lalb.post();
+            }
+        }
+        alb.first();
+        QCOMPARE(lalb.recordCount(), qint64(2));
+        QCOMPARE(lalb.asFloat(QStringLiteral("Albaran")), 1.0);
+        alb.next();
+        QCOMPARE(lalb.recordCount(), qint64(3));
+        QCOMPARE(lalb.asFloat(QStringLiteral("importe")), 10.0);
+        lalb.last();
+        QCOMPARE(lalb.asFloat(QStringLiteral("importe")), 30.0);
+        // A note without lines shows none.
+        alb.append();
+        alb.setValue(QStringLiteral("Serie"), QStringLiteral("B"));
+        alb.setValue(QStringLiteral("Albaran"), 1);
+        alb.post();
+        QVERIFY(lalb.isEmpty());
+    }
+
+    void wordFilterIgnoresCaseAndAccents_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QVariantList>("codes");
+        QTest::newRow("plain") << QStringLiteral("garcia") << QVariantList{1.0, 2.0};
+        QTest::newRow("accented upper") << QStringLiteral("GARCÍA") << QVariantList{1.0, 2.0};
+        QTest::newRow("two words any order") << QStringLiteral("lopez  garcía") << QVariantList{1.0};
+        QTest::newRow("eñe") << QStringLiteral("nuñez") << QVariantList{3.0};
+        QTest::newRow("wildcards are literal") << QStringLiteral("50%") << QVariantList{4.0};
+        QTest::newRow("underscore literal") << QStringLiteral("a_b") << QVariantList{};
+        QTest::newRow("none") << QStringLiteral("zzz") << QVariantList{};
+    }
+    void wordFilterIgnoresCaseAndAccents()
+    {
+        QFETCH(QString, words);
+        QFETCH(QVariantList, codes);
+        TableComponent w(*m_db, QStringLiteral("clientes"));
+        w.open();
+        const QStringList names = {QStringLiteral("José García López"), QStringLiteral("Garcia Martínez, Ana"),
+                                   QStringLiteral("Íñigo NÚÑEZ"), QStringLiteral("Descuento 50% aXb")};
+        for (int i = 0; i < names.size(); ++i) {
+            w.append();
+            w.setValue(QStringLiteral("Codigo"), i + 1);
+            w.setValue(QStringLiteral("Nombre"), names.at(i));
+            w.post();
+        }
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        t.setWordFilter({QStringLiteral("Nombre")}, words);
+        QCOMPARE(codesForward(t), codes);
+        t.clearWordFilter();
+        QCOMPARE(t.recordCount(), qint64(4));
+    }
+
+    void bookmarksReturnToTheirRecord()
+    {
+        for (int c = 1; c <= 6; ++c)
+            addColour(*m_db, c, QStringLiteral("c"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.setPageSize(2);
+        t.open();
+        t.moveBy(3);
+        const TableComponent::Bookmark mark = t.bookmark();
+        t.last();
+        QVERIFY(t.gotoBookmark(mark));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 4.0);
+        QVERIFY(t.next());
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 5.0);
+        t.findKey({4});
+        t.remove();
+        QVERIFY(!t.gotoBookmark(mark));
+    }
+
+    void editingPostsAndCancels()
+    {
+        addColour(*m_db, 1, QStringLiteral("Rojo"));
+        addColour(*m_db, 2, QStringLiteral("Verde"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        t.edit();
+        t.setValue(QStringLiteral("Descripcion"), QStringLiteral("Granate"));
+        QVERIFY(t.isModified());
+        t.cancel();
+        QCOMPARE(t.asString(QStringLiteral("Descripcion")), QStringLiteral("Rojo"));
+        t.edit();
+        t.setValue(QStringLiteral("Descripcion"), QStringLiteral("Granate"));
+        QVERIFY(t.next()); // moving posts the edit
+        QCOMPARE(t.asString(QStringLiteral("Descripcion")), QStringLiteral("Verde"));
+        t.first();
+        QCOMPARE(t.asString(QStringLiteral("Descripcion")), QStringLiteral("Granate"));
+
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), 0.5);
+        t.post();
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 0.5); // the new record is current
+        QVERIFY(t.prior() == false);
+
+        // A changed key moves the record to its new place in the order.
+        t.edit();
+        t.setValue(QStringLiteral("Codigo"), 9);
+        t.post();
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 9.0);
+        QCOMPARE(codesForward(t), (QVariantList{1.0, 2.0, 9.0}));
+    }
+
+    void deletingMovesToTheNextRecord()
+    {
+        for (int c = 1; c <= 3; ++c)
+            addColour(*m_db, c, QStringLiteral("c"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        t.findKey({2});
+        t.remove();
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 3.0);
+        t.remove();
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 1.0); // the last one left
+        t.remove();
+        QVERIFY(t.isEmpty());
+        QVERIFY(t.eof());
+    }
+
+    void duplicateKeysAreKeyViolations()
+    {
+        addColour(*m_db, 1, QStringLiteral("Rojo"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), 1);
+        try {
+            t.post();
+            QFAIL("duplicate accepted");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.code(), int(KeyViolation));
+        }
+        QCOMPARE(t.state(), TableComponent::State::Insert);
+        t.setValue(QStringLiteral("Codigo"), 2);
+        t.post();
+        QCOMPARE(t.recordCount(), qint64(2));
+    }
+
+    void postErrorHookRetriesAbortsOrFails()
+    {
+        addColour(*m_db, 1, QStringLiteral("Rojo"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        TableComponent::ErrorAction action = TableComponent::ErrorAction::Retry;
+        int calls = 0;
+        t.setOnPostError([&](TableComponent &c, const DatabaseError &e) {
+            ++calls;
+            if (action == TableComponent::ErrorAction::Retry && e.code() == KeyViolation)
+                c.setValue(QStringLiteral("Codigo"), c.asFloat(QStringLiteral("Codigo")) + 1);
+            return action;
+        });
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), 1);
+        t.post();
+        QCOMPARE(calls, 1);
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 2.0);
+
+        action = TableComponent::ErrorAction::Abort;
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), 1);
+        QVERIFY_THROWS_EXCEPTION(AbortError, t.post());
+        QCOMPARE(t.state(), TableComponent::State::Insert);
+        action = TableComponent::ErrorAction::Fail;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, t.post());
+        t.cancel();
+        QCOMPARE(t.recordCount(), qint64(2));
+    }
+
+    void failedTransactionsLeaveNothingBehind()
+    {
+        addColour(*m_db, 1, QStringLiteral("Rojo"));
+        try {
+            Transaction tx(*m_db);
+            addColour(*m_db, 2, QStringLiteral("Verde"));
+            TableComponent t(*m_db, QStringLiteral("tecnicos"));
+            t.open();
+            t.append();
+            t.setValue(QStringLiteral("Codigo"), 1);
+            t.post();
+            addColour(*m_db, 1, QStringLiteral("otra vez")); // key violation
+            tx.commit();
+            QFAIL("no error");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.code(), int(KeyViolation));
+        }
+        QVERIFY(!m_db->inTransaction());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tecnicos")).toInt(), 0);
+
+        // An inner scope that rolls back takes the outer one with it.
+        {
+            Transaction outer(*m_db);
+            addColour(*m_db, 5, QStringLiteral("a"));
+            {
+                Transaction inner(*m_db);
+                addColour(*m_db, 6, QStringLiteral("b"));
+            } // no commit: rolled back
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, outer.commit());
+        }
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 1);
+        addColour(*m_db, 7, QStringLiteral("after"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 2);
+    }
+
+    void recordLocksKeepSessionsApart()
+    {
+        addColour(*m_db, 1, QStringLiteral("Rojo"));
+        auto other = m_env->openCompany();
+        TableComponent mine(*m_db, QStringLiteral("colores"));
+        TableComponent theirs(*other, QStringLiteral("colores"));
+        mine.open();
+        theirs.open();
+        mine.edit();
+        try {
+            theirs.edit();
+            QFAIL("edit of a locked record");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.code(), int(RecordLocked));
+        }
+        QCOMPARE(theirs.state(), TableComponent::State::Browse);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, theirs.remove());
+        QCOMPARE(other->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 1);
+        mine.setValue(QStringLiteral("Descripcion"), QStringLiteral("Granate"));
+        mine.post();
+        theirs.edit(); // free again; and it edits what is stored now
+        QCOMPARE(theirs.asString(QStringLiteral("Descripcion")), QStringLiteral("Granate"));
+        theirs.cancel();
+
+        // A session that ends frees what it held.
+        mine.edit();
+        m_db->close();
+        theirs.edit();
+        theirs.cancel();
+    }
+
+    void locksOfDeadSessionsAreCleared()
+    {
+        if (m_db->engine() != Engine::Sqlite)
+            QSKIP("PostgreSQL frees a session's locks when its connection ends");
+        addColour(*m_db, 1, QStringLiteral("Rojo"));
+        const qint64 row = m_db->scalar(QStringLiteral("SELECT _id FROM colores")).toLongLong();
+        // What a crashed session leaves: its entries, and no live lock file.
+        m_db->locker();
+        m_db->exec(QStringLiteral("INSERT INTO molvar_sesiones (sesion) VALUES ('muerta')"));
+        m_db->exec(QStringLiteral("INSERT INTO molvar_bloqueos (tabla, fila, sesion) VALUES ('colores', ?, 'muerta')"),
+                   {row});
+        auto other = m_env->openCompany();
+        QCOMPARE(other->scalar(QStringLiteral("SELECT count(*) FROM molvar_bloqueos")).toInt(), 1);
+        other->locker(); // a session's start clears the dead ones
+        QCOMPARE(other->scalar(QStringLiteral("SELECT count(*) FROM molvar_bloqueos")).toInt(), 0);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT count(*) FROM molvar_sesiones WHERE sesion = 'muerta'")).toInt(), 0);
+    }
+
+    void lookupAndCalculatedFieldsFollowTheData()
+    {
+        auto dm = m_env->companyModule();
+        TableComponent &den = dm->component(QStringLiteral("dentistas"));
+        den.append();
+        den.setValue(QStringLiteral("Codigo"), 3);
+        den.setValue(QStringLiteral("Nombre"), QStringLiteral("Clínica Sur"));
+        den.setValue(QStringLiteral("Iva"), QStringLiteral("R"));
+        den.setValue(QStringLiteral("Forma_pago"), QStringLiteral("2"));
+        den.post();
+        TableComponent &fp = dm->component(QStringLiteral("fpagos"));
+        fp.append();
+        fp.setValue(QStringLiteral("Codigo"), 2);
+        fp.setValue(QStringLiteral("Nombre"), QStringLiteral("Transferencia"));
+        fp.post();
+        den.refresh();
+        // A text code matched against a float code.
+        QCOMPARE(den.asString(QStringLiteral("nfpago")), QStringLiteral("Transferencia"));
+
+        TableComponent &alb = dm->component(QStringLiteral("alb"));
+        alb.append();
+        alb.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
+        alb.setValue(QStringLiteral("Albaran"), 1);
+        alb.setValue(QStringLiteral("Cliente"), 3);
+        alb.setValue(QStringLiteral("Base0"), 10);
+        alb.setValue(QStringLiteral("Base1"), 100);
+        alb.setValue(QStringLiteral("Iva1"), 21);
+        alb.setValue(QStringLiteral("Re1"), 5.2);
+        alb.post();
+        QCOMPARE(alb.asString(QStringLiteral("cliiva")), QStringLiteral("R"));
+        QCOMPARE(alb.asFloat(QStringLiteral("iiva1")), 21.0);
+        QCOMPARE(alb.asFloat(QStringLiteral("ire1")), 5.2);
+        QCOMPARE(alb.asFloat(QStringLiteral("total1")), 126.2);
+        QCOMPARE(alb.asFloat(QStringLiteral("total")), 136.2);
+
+        // The clinic is gone: no regime, VAT without surcharge.
+        den.first();
+        den.remove();
+        alb.refresh();
+        QVERIFY(alb.asString(QStringLiteral("cliiva")).isEmpty());
+        QCOMPARE(alb.asFloat(QStringLiteral("iiva1")), 21.0);
+        QCOMPARE(alb.asFloat(QStringLiteral("ire1")), 0.0);
+        QCOMPARE(alb.asFloat(QStringLiteral("total")), 131.0);
+    }
+
+    void autoIncrementFieldsAreNumberedOnInsert()
+    {
+        TableComponent t(*m_db, QStringLiteral("caracprote1"));
+        t.open();
+        for (int i = 0; i < 3; ++i) {
+            t.append();
+            t.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
+            t.setValue(QStringLiteral("Numfra"), 1);
+            t.setValue(QStringLiteral("nlinea"), i + 1);
+            t.post();
+            QCOMPARE(t.record().asInt(QStringLiteral("Autoinc")), i + 1);
+        }
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Database> m_db;
+};
+
+QTEST_GUILESS_MAIN(TestTableComponent)
+#include "tst_tablecomponent.moc"
