@@ -28,8 +28,9 @@ void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int bytes = sqlite3_value_bytes(argv[0]);
-    const QByteArray folded = TextFold::fold(QString::fromUtf8(text, bytes)).toUtf8();
-    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+    thread_local std::string folded;
+    TextFold::foldUtf8(text, bytes, folded);
+    sqlite3_result_text(ctx, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
 QString newName()

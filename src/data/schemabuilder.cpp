@@ -2,8 +2,10 @@
 
 #include "componentcatalog.h"
 #include "database.h"
+#include "databaseerror.h"
 #include "dialect.h"
 #include "schemacatalog.h"
+#include "searchindex.h"
 #include "textfold.h"
 #include "transaction.h"
 
@@ -106,8 +108,15 @@ QStringList SchemaBuilder::createIndexes(const TableDef &table) const
 void SchemaBuilder::create(Database &db, DatabaseKind kind)
 {
     const SchemaBuilder builder(db.dialect());
+    bool trigrams = db.engine() == Engine::Sqlite;
     if (db.engine() == Engine::Postgresql) {
         db.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(Dialect::quote(db.location())));
+        // Trigram indexes need pg_trgm; without it the word search scans.
+        try {
+            db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"));
+        } catch (const DatabaseError &) {
+        }
+        trigrams = db.scalar(QStringLiteral("SELECT count(*) FROM pg_extension WHERE extname = 'pg_trgm'")).toInt() > 0;
     }
     Transaction tx(db);
     if (db.engine() == Engine::Postgresql) {
@@ -121,6 +130,13 @@ void SchemaBuilder::create(Database &db, DatabaseKind kind)
         db.exec(builder.createTable(*table));
         for (const QString &sql : builder.createIndexes(*table))
             db.exec(sql);
+    }
+    if (trigrams) {
+        for (const SearchIndex &ix : SearchIndex::all()) {
+            const TableDef *table = SchemaCatalog::instance().table(ix.table);
+            if (table && table->database == kind)
+                ix.create(db);
+        }
     }
     tx.commit();
 }

@@ -7,6 +7,7 @@
 #include "dialect.h"
 #include "recordlocker.h"
 #include "schemacatalog.h"
+#include "searchindex.h"
 #include "tabledef.h"
 #include "textfold.h"
 #include "transaction.h"
@@ -176,6 +177,10 @@ void TableComponent::setWordFilter(const QStringList &fields, const QString &tex
         m_filterFields.append(def->name);
     }
     m_filterWords = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    m_searchIndex = SearchIndex::find(m_table->sqlName(), m_filterFields);
+    if (m_searchIndex && m_db.engine() == Engine::Sqlite && !m_db.hasTable(m_searchIndex->sqlName()))
+        m_searchIndex = nullptr;
+    m_searchDriven = -1;
     if (isOpen())
         first();
 }
@@ -184,6 +189,8 @@ void TableComponent::clearWordFilter()
 {
     m_filterFields.clear();
     m_filterWords.clear();
+    m_searchIndex = nullptr;
+    m_searchDriven = -1;
     if (isOpen())
         first();
 }
@@ -261,8 +268,47 @@ QString TableComponent::selectClause() const
                             .arg(q(src->field(l.resultField)->name), q(src->sqlName()), left, right));
         }
     }
-    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + q(m_table->sqlName()) + QStringLiteral(" t");
+    QString from = QStringLiteral(" FROM ") + q(m_table->sqlName()) + QStringLiteral(" t");
+    // Few matches: read them by row identity and sort them, rather than
+    // walk the order's index past every row that does not match.
+    if (searchDriven())
+        from += QStringLiteral(" NOT INDEXED");
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + from;
+}
+
+// The words of three characters or more as an FTS5 query: each a quoted
+// string (a substring match with the trigram tokenizer), all required.
+QString TableComponent::matchExpression() const
+{
+    QStringList terms;
+    for (const QString &w : m_filterWords) {
+        QString folded = TextFold::fold(w.left(100));
+        if (folded.size() < 3)
+            continue;
+        folded.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        terms.append(QLatin1Char('"') + folded + QLatin1Char('"'));
+    }
+    return terms.join(QLatin1Char(' '));
+}
+
+bool TableComponent::searchDriven() const
+{
+    if (!m_searchIndex || m_db.engine() != Engine::Sqlite || m_filterWords.isEmpty())
+        return false;
+    if (m_searchDriven < 0) {
+        constexpr int kDrivenLimit = 2000;
+        const QString match = matchExpression();
+        if (match.isEmpty()) {
+            m_searchDriven = 0;
+        } else {
+            const QString ix = q(m_searchIndex->sqlName());
+            const int hits = m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)")
+                                             .arg(ix).arg(kDrivenLimit + 1),
+                                         {match}).toInt();
+            m_searchDriven = hits <= kDrivenLimit ? 1 : 0;
+        }
+    }
+    return m_searchDriven == 1;
 }
 
 QVariant TableComponent::toEngine(const QString &field, const QVariant &value) const
@@ -349,11 +395,18 @@ TableComponent::Condition TableComponent::baseCondition() const
     }
 
     if (!m_filterFields.isEmpty() && !m_filterWords.isEmpty()) {
-        QStringList folded;
-        for (const QString &f : m_filterFields)
-            folded.append(QStringLiteral("coalesce(molvar_fold(") + column(f) + QStringLiteral("), '')"));
-        const QString haystack = folded.join(QStringLiteral(" || ' ' || "));
+        // The same folded expression as the search index over these fields,
+        // so that PostgreSQL's trigram index serves the LIKE conditions.
+        const QString haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
+        const bool driven = searchDriven();
+        if (driven) {
+            const QString ix = q(m_searchIndex->sqlName());
+            parts.append(column(rowIdColumn()) + QStringLiteral(" IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(ix));
+            params.append(matchExpression());
+        }
         for (const QString &w : m_filterWords) {
+            if (driven && TextFold::fold(w.left(100)).size() >= 3)
+                continue; // already required by the index
             parts.append(haystack + QStringLiteral(" LIKE ? ESCAPE '!'"));
             params.append(TextFold::likeContains(w.left(100)));
         }

@@ -146,6 +146,8 @@ private:
     void init();
     void resolveOrder();
     QString selectClause() const;
+    bool searchDriven() const;
+    QString matchExpression() const;
     Condition baseCondition() const;
     QString orderClause(bool descending) const;
     QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
@@ -187,6 +189,11 @@ private:
     bool m_hasRange = false;
     QStringList m_filterFields;
     QStringList m_filterWords;
+    const struct SearchIndex *m_searchIndex = nullptr;
+    // Whether the trigram index drives the filtered query (few matches) or
+    // the order's index is scanned and filtered (many): decided once per
+    // filter by counting the index's matches up to a bound.
+    mutable int m_searchDriven = -1;
 
     TableComponent *m_master = nullptr;
     QStringList m_masterFields, m_detailFields;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace molvar {
 
 // The form in which the word search compares text: Spanish accents and
@@ -12,6 +14,9 @@ class TextFold
 {
 public:
     static QString fold(const QString &text);
+    // The same folding on UTF-8 bytes, for the engine's SQL function: no
+    // conversion through QString, as it runs once per row scanned.
+    static void foldUtf8(const char *text, int bytes, std::string &out);
     // The accented letters and what they fold to, for the SQL definition.
     static const QString &accented();
     static const QString &plain();

@@ -6,6 +6,8 @@
 #include "databaseerror.h"
 #include "dialect.h"
 #include "recordlocker.h"
+#include "rowwriter.h"
+#include "schemacatalog.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
 #include "testenvironment.h"
@@ -271,6 +273,61 @@ private Q_SLOTS:
         QCOMPARE(codesForward(t), codes);
         t.clearWordFilter();
         QCOMPARE(t.recordCount(), qint64(4));
+    }
+
+    void wordSearchAgreesForFewAndManyMatches()
+    {
+        // More matches than the index is asked to drive: the order's index
+        // is scanned instead; either way the same rows in the same order.
+        {
+            Transaction tx(*m_db);
+            RowWriter w(*m_db, *SchemaCatalog::instance().table(QStringLiteral("clientes")));
+            for (int i = 1; i <= 2600; ++i) {
+                QVariantList row(2);
+                row[0] = i;
+                row[1] = i % 5 == 0 ? QStringLiteral("Pérez Núñez %1").arg(i) : QStringLiteral("GARCÍA %1").arg(i);
+                w.insert(row);
+            }
+            tx.commit();
+        }
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setPageSize(7);
+        t.open();
+        struct Case { QString words; qint64 count; double first; double last; };
+        const QList<Case> cases = {
+            {QStringLiteral("garcia"), 2080, 1, 2599},          // many
+            {QStringLiteral("nuñez perez"), 520, 5, 2600},      // few
+            {QStringLiteral("garcía 7"), 0, 0, 0},               // a short word too
+            {QStringLiteral("GARCIA 259"), 11, 259, 2599},
+            {QStringLiteral("pe"), 520, 5, 2600},                // only a short word
+        };
+        for (const Case &c : cases) {
+            t.setWordFilter({QStringLiteral("nombre")}, c.words);
+            if (c.words == QStringLiteral("garcía 7"))
+                continue; // checked below: "7" is in many numbers
+            QCOMPARE(t.recordCount(), c.count);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.first);
+            int seen = 1;
+            while (t.next())
+                ++seen;
+            QCOMPARE(qint64(seen), c.count);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+        }
+        t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("garcía 7"));
+        const qint64 withSeven = t.recordCount();
+        QVERIFY(withSeven > 0 && withSeven < 2080);
+
+        // The index follows changes of the searched field.
+        t.clearWordFilter();
+        QVERIFY(t.findKey({1}));
+        t.edit();
+        t.setValue(QStringLiteral("Nombre"), QStringLiteral("Iñaki Zubizarreta"));
+        t.post();
+        t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("zubizarreta inaki"));
+        QCOMPARE(t.recordCount(), qint64(1));
+        t.remove();
+        t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("zubizarreta"));
+        QCOMPARE(t.recordCount(), qint64(0));
     }
 
     void bookmarksReturnToTheirRecord()
