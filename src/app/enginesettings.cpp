@@ -1,17 +1,14 @@
 #include "enginesettings.h"
 
-#include <QDir>
+#include "folderlists.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace molvar {
 
 QString EngineSettings::configFolder()
 {
-    const QString env = qEnvironmentVariable("MOLVAR_CONFIG_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(env);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Molvar");
+    return FolderLists::settingsFolder();
 }
 
 QString EngineSettings::iniFile()

@@ -19,20 +19,26 @@ DataModule::DataModule(std::unique_ptr<Database> db, const QString &owner)
 
 DataModule::~DataModule()
 {
-    // Details first: a detail unhooks itself from its master.
-    QList<TableComponent *> all = m_components.values();
-    for (TableComponent *c : all) {
-        if (c->master())
-            delete m_components.take(c->name().toLower());
-    }
+    // A component unhooks itself from its master and its details.
     qDeleteAll(m_components);
-    m_components.clear();
 }
 
 bool DataModule::hasComponent(const QString &name) const
 {
     const ComponentDef *def = ComponentCatalog::instance().component(m_owner + QLatin1Char('.') + name);
     return def != nullptr;
+}
+
+void DataModule::refreshAll()
+{
+    for (TableComponent *c : std::as_const(m_components)) {
+        if (c->state() == TableComponent::State::Edit || c->state() == TableComponent::State::Insert)
+            c->post();
+    }
+    for (TableComponent *c : std::as_const(m_components)) {
+        if (c->isOpen() && !c->master())
+            c->refresh();
+    }
 }
 
 TableComponent &DataModule::component(const QString &name)

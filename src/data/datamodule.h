@@ -30,6 +30,9 @@ public:
     TableComponent &component(const QString &name);
     bool hasComponent(const QString &name) const;
 
+    // Posts every pending edit, then re-reads every browsing component.
+    void refreshAll();
+
     // Name of the window the user works in, written to the deletion log.
     void setActiveWindowName(const QString &name) { m_activeWindow = name; }
     const QString &activeWindowName() const { return m_activeWindow; }

@@ -796,6 +796,13 @@ void TableComponent::refresh()
     positionOn(current);
 }
 
+void TableComponent::guardCursor()
+{
+    if (!isOpen() || m_rows.isEmpty())
+        return;
+    m_eof = false;
+}
+
 qint64 TableComponent::recordCount()
 {
     checkBrowse();

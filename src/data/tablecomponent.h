@@ -102,6 +102,10 @@ public:
     Bookmark bookmark() const;
     bool gotoBookmark(const Bookmark &mark);
     void refresh();
+    // Cursor guard: a component past its last record (eof after a failed
+    // next) makes that last record current again; an empty one stays at
+    // its end, so the caller's end test still stops the command.
+    void guardCursor();
     // Counts the visible records (a full count: for footers, not for paging).
     qint64 recordCount();
 

@@ -104,6 +104,24 @@ private Q_SLOTS:
         QCOMPARE(t.recordCount(), qint64(10));
     }
 
+    void cursorGuardMakesTheLastRecordCurrent()
+    {
+        addColour(*m_db, 1, QStringLiteral("a"));
+        addColour(*m_db, 2, QStringLiteral("b"));
+        TableComponent t(*m_db, QStringLiteral("colores"));
+        t.open();
+        while (t.next()) {
+        }
+        QVERIFY(t.eof());
+        t.guardCursor();
+        QVERIFY(!t.eof());
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 2.0);
+        TableComponent empty(*m_db, QStringLiteral("tecnicos"));
+        empty.open();
+        empty.guardCursor();
+        QVERIFY(empty.eof());
+    }
+
     void emptyTableIsAtBothEnds()
     {
         TableComponent t(*m_db, QStringLiteral("colores"));
