@@ -232,10 +232,10 @@ void Database::begin()
 {
     if (isReadOnly())
         throw DatabaseError(OtherError, QStringLiteral("Conexión de sólo lectura"));
-    if (m_depth == 0) {
+    if (m_depth == 0)
         exec(m_dialect->beginStatement());
-        m_rolledBack = false;
-    }
+    else
+        exec(QStringLiteral("SAVEPOINT molvar_%1").arg(m_depth));
     ++m_depth;
 }
 
@@ -243,35 +243,37 @@ void Database::commit()
 {
     if (m_depth == 0)
         throw DatabaseError(OtherError, QStringLiteral("No hay ninguna transacción en curso"));
-    --m_depth;
-    if (m_rolledBack) {
-        if (m_depth == 0)
-            m_rolledBack = false;
-        throw DatabaseError(OtherError, QStringLiteral("La transacción se ha deshecho"));
+    if (m_depth > 1) {
+        exec(QStringLiteral("RELEASE SAVEPOINT molvar_%1").arg(m_depth - 1));
+        --m_depth;
+        return;
     }
-    if (m_depth == 0) {
-        try {
-            exec(QStringLiteral("COMMIT"));
-        } catch (const DatabaseError &) {
-            QSqlQuery q(connection());
-            q.exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DatabaseError &) {
+        QSqlQuery q(connection());
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_depth = 0;
+        throw;
     }
+    m_depth = 0;
 }
 
 void Database::rollback()
 {
     if (m_depth == 0)
         return;
-    if (!m_rolledBack) {
-        QSqlQuery q(connection());
+    QSqlQuery q(connection());
+    if (m_depth > 1) {
+        // Undo the inner scope only; the enclosing transaction goes on (on
+        // PostgreSQL it can: the savepoint clears its failed state).
+        const QString sp = QStringLiteral("molvar_%1").arg(m_depth - 1);
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+    } else {
         q.exec(QStringLiteral("ROLLBACK"));
-        m_rolledBack = true;
     }
     --m_depth;
-    if (m_depth == 0)
-        m_rolledBack = false;
 }
 
 RecordLocker &Database::locker()

@@ -54,9 +54,9 @@ public:
     // Streams rows without caching them (forward only).
     QSqlQuery stream(const QString &sql, const QVariantList &params = {});
 
-    // Write transactions. Nested begin() joins the running transaction; only
-    // the outermost commit() commits. rollback() undoes the whole
-    // transaction; the enclosing levels then fail on commit.
+    // Write transactions. A nested begin() opens a savepoint in the running
+    // transaction: its rollback() undoes only what was done since, and the
+    // enclosing transaction goes on. Only the outermost commit() commits.
     void begin();
     void commit();
     void rollback();
@@ -86,7 +86,6 @@ private:
     std::unique_ptr<RecordLocker> m_locker;
     std::unique_ptr<Database> m_reader;
     int m_depth = 0;
-    bool m_rolledBack = false;
 };
 
 } // namespace molvar

@@ -6,7 +6,8 @@ class Database;
 
 // Scope of a write transaction: commit() makes the changes stand; leaving
 // the scope without it (an exception, an early return) rolls them back.
-// Scopes nest: an inner one joins the outer transaction.
+// Scopes nest: an inner one is a savepoint of the outer transaction, so a
+// failed inner step (a post that a hook retries) can be undone alone.
 class Transaction
 {
 public:

@@ -40,6 +40,13 @@ QVariantList codesBackward(TableComponent &t)
     return out;
 }
 
+QVariantList codesOf(Database &db)
+{
+    TableComponent t(db, QStringLiteral("colores"));
+    t.open();
+    return codesForward(t);
+}
+
 void addColour(Database &db, double code, const QString &name)
 {
     TableComponent t(db, QStringLiteral("colores"));
@@ -485,19 +492,36 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 1);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tecnicos")).toInt(), 0);
 
-        // An inner scope that rolls back takes the outer one with it.
+        // An inner scope that fails undoes its own part only, even after an
+        // engine error (PostgreSQL aborts the whole transaction otherwise).
         {
             Transaction outer(*m_db);
             addColour(*m_db, 5, QStringLiteral("a"));
             {
                 Transaction inner(*m_db);
                 addColour(*m_db, 6, QStringLiteral("b"));
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, addColour(*m_db, 1, QStringLiteral("dup")));
             } // no commit: rolled back
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, outer.commit());
+            addColour(*m_db, 7, QStringLiteral("c"));
+            outer.commit();
         }
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 1);
-        addColour(*m_db, 7, QStringLiteral("after"));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM colores")).toInt(), 2);
+        QCOMPARE(codesOf(*m_db), (QVariantList{1.0, 5.0, 7.0}));
+
+        // A renumbering hook retries inside the caller's transaction.
+        {
+            auto dm = m_env->companyModule();
+            TableComponent &alb = dm->component(QStringLiteral("alb"));
+            Transaction tx(dm->database());
+            for (int i = 0; i < 2; ++i) {
+                alb.append();
+                alb.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
+                alb.setValue(QStringLiteral("Albaran"), 1);
+                alb.post();
+            }
+            tx.commit();
+            QCOMPARE(alb.recordCount(), qint64(2));
+            QCOMPARE(alb.asFloat(QStringLiteral("Albaran")), 2.0);
+        }
     }
 
     void recordLocksKeepSessionsApart()
