@@ -137,6 +137,7 @@ void Database::close()
     if (m_connectionName.isEmpty())
         return;
     m_reader.reset();
+    m_statements.clear();
     if (m_locker) {
         try {
             m_locker->releaseAll();
@@ -200,6 +201,31 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     }
     if (!ok)
         fail(q, sql);
+    return q;
+}
+
+QSqlQuery &Database::execCached(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() >= 256)
+            m_statements.clear();
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(q, sql);
+        it = m_statements.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QSqlQuery failed = q;
+        m_statements.erase(it);
+        fail(failed, sql);
+    }
     return q;
 }
 

@@ -3,6 +3,7 @@
 #include "engineconfig.h"
 #include "tabledef.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -51,6 +52,10 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Runs a statement through a prepared query kept for its text, for the
+    // statements a cursor repeats with new values. The result must be read
+    // at once: the next call with the same text reuses the query.
+    QSqlQuery &execCached(const QString &sql, const QVariantList &params);
     // Streams rows without caching them (forward only).
     QSqlQuery stream(const QString &sql, const QVariantList &params = {});
 
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<RecordLocker> m_locker;
     std::unique_ptr<Database> m_reader;
     int m_depth = 0;
+    QHash<QString, QSqlQuery> m_statements;
 };
 
 } // namespace molvar

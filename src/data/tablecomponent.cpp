@@ -437,7 +437,6 @@ Record TableComponent::readRow(const QSqlQuery &query) const
         const int i = firstLookup + j;
         r.setRaw(i, d.fromEngine(m_layout->at(i).type, query.value(stored + 1 + j)));
     }
-    calculate(r);
     return r;
 }
 
@@ -468,10 +467,15 @@ QList<Record> TableComponent::runSelect(const Condition &extra, bool descending,
     sql += orderClause(descending);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    QSqlQuery query = m_db.exec(sql, params);
+    QSqlQuery &query = m_db.execCached(sql, params);
     QList<Record> rows;
     while (query.next())
         rows.append(readRow(query));
+    query.finish();
+    // Calculated fields last: a hook may read other components, and the
+    // cached query must be done with before anything else runs.
+    for (Record &r : rows)
+        calculate(r);
     return rows;
 }
 
