@@ -151,6 +151,7 @@ void Database::close()
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
     }
+    m_failed.clear();
     {
         QSqlDatabase db = connection();
         if (db.isOpen() && m_config.engine == Engine::Sqlite && !isReadOnly()) {
@@ -163,9 +164,11 @@ void Database::close()
     m_connectionName.clear();
 }
 
-void Database::fail(const QSqlQuery &query, const QString &sql) const
+void Database::fail(const QSqlQuery &query, const QString &sql)
 {
     const QSqlError err = query.lastError();
+    if (m_depth > 0)
+        m_failed.append(query);
     const int code = m_dialect->engineCode(err);
     QString message;
     switch (code) {
@@ -280,9 +283,11 @@ void Database::commit()
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        m_failed.clear();
         throw;
     }
     m_depth = 0;
+    m_failed.clear();
 }
 
 void Database::rollback()
@@ -300,6 +305,7 @@ void Database::rollback()
         q.exec(QStringLiteral("ROLLBACK"));
     }
     --m_depth;
+    m_failed.clear();
 }
 
 RecordLocker &Database::locker()

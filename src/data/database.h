@@ -79,7 +79,7 @@ public:
 private:
     void configureSqlite();
     void configurePostgres();
-    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
 
     EngineConfig m_config;
     DatabaseKind m_kind;
@@ -92,6 +92,9 @@ private:
     std::unique_ptr<Database> m_reader;
     int m_depth = 0;
     QHash<QString, QSqlQuery> m_statements;
+    // Queries that failed inside a transaction: PostgreSQL can only free
+    // their prepared statements once the transaction has ended.
+    QList<QSqlQuery> m_failed;
 };
 
 } // namespace molvar

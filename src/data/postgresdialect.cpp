@@ -88,8 +88,10 @@ QVariant PostgresDialect::toEngine(FieldType type, const QVariant &value) const
         return t.isValid() ? QVariant(t) : QVariant();
     }
     case FieldType::DateTime: {
+        // As text: the driver would send a QDateTime converted to UTC, and
+        // the server would shift it into its own time zone.
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : QVariant();
     }
     case FieldType::Picture:
     case FieldType::Bytes: {

@@ -49,8 +49,8 @@ void Record::setValue(int i, const QVariant &value)
     case FieldType::Memo:
     case FieldType::FmtMemo: {
         QString s = value.toString();
-        if (f.type == FieldType::Text && f.width > 0 && s.size() > f.width)
-            s.truncate(f.width);
+        if (f.type == FieldType::Text)
+            s = cutToWidth(s, f.width);
         m_values[i] = s.isEmpty() ? QVariant() : QVariant(s);
         return;
     }
@@ -103,6 +103,16 @@ QString Record::displayText(const QString &name) const
 {
     const int i = indexOf(name);
     return plainText(m_layout->at(i).type, m_values.at(i));
+}
+
+QString Record::cutToWidth(const QString &text, int width)
+{
+    if (width <= 0 || text.size() <= width)
+        return text;
+    qsizetype n = width;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
 }
 
 QString Record::plainText(FieldType type, const QVariant &value)

@@ -52,6 +52,8 @@ public:
     // trailing zeros and with a decimal comma, empty as "".
     QString displayText(const QString &name) const;
     static QString plainText(FieldType type, const QVariant &value);
+    // The text cut to `width` characters, never inside a surrogate pair.
+    static QString cutToWidth(const QString &text, int width);
 
     const QList<QVariant> &values() const { return m_values; }
 

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
+#include "record.h"
 #include "tabledef.h"
 
 #include <QSqlError>
@@ -45,12 +46,8 @@ qint64 RowWriter::insert(const QVariantList &values)
     for (int i = 0; i < m_table.fields.size(); ++i) {
         const FieldDef &f = m_table.fields.at(i);
         QVariant v = i < values.size() ? values.at(i) : QVariant();
-        if (f.type == FieldType::Text && f.width > 0 && v.isValid() && !v.isNull()) {
-            QString s = v.toString();
-            if (s.size() > f.width)
-                s.truncate(f.width);
-            v = s;
-        }
+        if (f.type == FieldType::Text && f.width > 0 && v.isValid() && !v.isNull())
+            v = Record::cutToWidth(v.toString(), f.width);
         d->query.bindValue(i, dialect.toEngine(f.type, v));
     }
     if (!d->query.exec()) {

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace molvar;
 
 namespace {
@@ -178,6 +180,34 @@ private Q_SLOTS:
         r.post();
         const QString sql = QStringLiteral("SELECT count(*) FROM clientes WHERE %1 IS NULL").arg(Dialect::quote(QStringLiteral("Cp")));
         QCOMPARE(m_company->scalar(sql).toInt(), 1);
+    }
+
+    void dateTimesAndLongCharactersSurvive()
+    {
+        // The program's time zone differs from the server's: a date-time
+        // comes back as it was written.
+        qputenv("TZ", "America/Mexico_City");
+        tzset();
+        TableComponent t(*m_company, QStringLiteral("planing"));
+        t.open();
+        t.append();
+        const QDateTime when(QDate(2026, 3, 5), QTime(10, 20, 30));
+        t.setValue(QStringLiteral("Inicio"), when);
+        t.post();
+        TableComponent r(*m_company, QStringLiteral("planing"));
+        r.open();
+        QCOMPARE(r.value(QStringLiteral("Inicio")).toDateTime(), when);
+        qunsetenv("TZ");
+        tzset();
+
+        // A character outside the basic plane is never cut in half.
+        TableComponent c(*m_company, QStringLiteral("colores"));
+        c.open();
+        c.append();
+        c.setValue(QStringLiteral("Codigo"), 99);
+        c.setValue(QStringLiteral("Descripcion"), QString(QString(19, QLatin1Char('a')) + QStringLiteral("\U0001F9B7")));
+        c.post();
+        QCOMPARE(c.asString(QStringLiteral("Descripcion")), QString(19, QLatin1Char('a')));
     }
 
 private:

@@ -1,0 +1,218 @@
+// The molvar-admin program as a user runs it: exit status, standard output
+// and the messages on standard error, from an empty data folder to a
+// company created, filled, exported, queried and deleted.
+
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace molvar;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestMolvarAdmin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void wholeLifeOfACompany();
+    void refusesWrongArguments_data();
+    void refusesWrongArguments();
+    void demoIsNotAvailableYet();
+
+private:
+    Run admin(const QStringList &arguments);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    QTemporaryDir m_files;
+};
+
+void TestMolvarAdmin::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void TestMolvarAdmin::cleanup()
+{
+    m_env.reset();
+}
+
+Run TestMolvarAdmin::admin(const QStringList &arguments)
+{
+    // The environment of the test lab: its configuration folder, where on
+    // PostgreSQL molvar.ini names the lab's own database.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOLVAR_CONFIG_DIR"), m_env->configFolder());
+    env.remove(QStringLiteral("MOLVAR_HOME"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MOLVAR_ADMIN_BINARY), QStringList{QStringLiteral("--home"), m_env->home()} + arguments);
+    process.waitForFinished(-1);
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void TestMolvarAdmin::wholeLifeOfACompany()
+{
+    // Before init nothing can be listed.
+    Run r = admin({QStringLiteral("company"), QStringLiteral("list")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("ejecute «molvar-admin init»")), qPrintable(r.err));
+
+    for (int i = 0; i < 2; ++i) { // init may run again
+        r = admin({QStringLiteral("init")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+    }
+
+    r = admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0007"),
+               QStringLiteral("Laboratorio Núñez"), QStringLiteral("2026")});
+    QCOMPARE(r.exitCode, 0);
+    r = admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0007"),
+               QStringLiteral("Otro"), QStringLiteral("2026")});
+    QCOMPARE(r.exitCode, 1);
+    // The message ends standard error; on PostgreSQL the driver may have
+    // warned before it about the failed insert's statement.
+    QVERIFY2(r.err.endsWith(QStringLiteral("\nmolvar-admin: Empresa existente\n"))
+                 || r.err == QStringLiteral("molvar-admin: Empresa existente\n"),
+             qPrintable(r.err));
+
+    r = admin({QStringLiteral("company"), QStringLiteral("list")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("0007\tLaboratorio Núñez\t2026\n"));
+
+    // Import: a good file, then one with a bad row that adds nothing.
+    const QString good = m_files.filePath(QStringLiteral("clinicas.csv"));
+    {
+        QFile f(good);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Codigo,Nombre,Iva\n1,\"Clínica Sol, S.L.\",R\n2,Dental Mar,\n");
+    }
+    r = admin({QStringLiteral("import"), QStringLiteral("0007"), QStringLiteral("dentistas"), good});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("2 filas importadas en dentistas\n"));
+
+    const QString bad = m_files.filePath(QStringLiteral("malas.csv"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Codigo,Nombre\n3,Nueva\n1,Repetida\n");
+    }
+    r = admin({QStringLiteral("import"), QStringLiteral("0007"), QStringLiteral("dentistas"), bad});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: Fila 2 (línea 3 del archivo): clave duplicada (Codigo)\n"
+                                   "No se ha importado ninguna fila.\n"));
+
+    // Export as JSON and as CSV.
+    r = admin({QStringLiteral("export"), QStringLiteral("0007"), QStringLiteral("dentistas"),
+               QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray clinics = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QCOMPARE(clinics.size(), 2);
+    QCOMPARE(clinics.at(0).toObject().value(QStringLiteral("Nombre")), QJsonValue(QStringLiteral("Clínica Sol, S.L.")));
+    QCOMPARE(clinics.at(1).toObject().value(QStringLiteral("Iva")), QJsonValue(QJsonValue::Null));
+
+    r = admin({QStringLiteral("export"), QStringLiteral("0007"), QStringLiteral("dentistas")});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4); // header, two rows, nothing after the last line break
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("Nombre,Razonsoc,")));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("\"Clínica Sol, S.L.\",")));
+    QCOMPARE(lines.at(3), QString());
+
+    // Queries read; they never write.
+    r = admin({QStringLiteral("sql"), QStringLiteral("0007"),
+               QStringLiteral("SELECT \"Codigo\", \"Nombre\" FROM dentistas ORDER BY \"Codigo\"")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("Codigo\tNombre\n1\tClínica Sol, S.L.\n2\tDental Mar\n"));
+    r = admin({QStringLiteral("sql"), QStringLiteral("0007"), QStringLiteral("DELETE FROM dentistas")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("molvar-admin: Sólo se admiten consultas de lectura")), qPrintable(r.err));
+    r = admin({QStringLiteral("sql"), QStringLiteral("global"), QStringLiteral("SELECT \"CODIGO\" FROM empresas")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("CODIGO\n0007\n"));
+
+    r = admin({QStringLiteral("company"), QStringLiteral("delete"), QStringLiteral("0007")});
+    QCOMPARE(r.exitCode, 0);
+    r = admin({QStringLiteral("company"), QStringLiteral("list")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString());
+    r = admin({QStringLiteral("export"), QStringLiteral("0007"), QStringLiteral("dentistas")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: No existe la empresa 0007\n"));
+    r = admin({QStringLiteral("company"), QStringLiteral("delete"), QStringLiteral("0007")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: No existe la empresa 0007\n"));
+}
+
+void TestMolvarAdmin::refusesWrongArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no command") << QStringList() << QStringLiteral("falta la orden");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("borrar")} << QStringLiteral("orden desconocida: borrar");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--rapido"), QStringLiteral("init")}
+                                    << QStringLiteral("opción desconocida: --rapido");
+    QTest::newRow("init with arguments") << QStringList{QStringLiteral("init"), QStringLiteral("ya")}
+                                         << QStringLiteral("número de argumentos incorrecto para «init»");
+    QTest::newRow("company without action") << QStringList{QStringLiteral("company")}
+                                            << QStringLiteral("falta la orden de «company»: create, list o delete");
+    QTest::newRow("year not a number")
+        << QStringList{QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0001"),
+                       QStringLiteral("Lab"), QStringLiteral("dosmil")}
+        << QStringLiteral("año no válido: dosmil");
+    QTest::newRow("export format")
+        << QStringList{QStringLiteral("export"), QStringLiteral("0001"), QStringLiteral("dentistas"),
+                       QStringLiteral("--format=xml")}
+        << QStringLiteral("formato desconocido: xml (csv o json)");
+    QTest::newRow("sql without query") << QStringList{QStringLiteral("sql"), QStringLiteral("global")}
+                                       << QStringLiteral("número de argumentos incorrecto para «sql»");
+}
+
+void TestMolvarAdmin::refusesWrongArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const Run r = admin(arguments);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("molvar-admin: ") + message + QStringLiteral("\n\nUso: molvar-admin")),
+             qPrintable(r.err));
+}
+
+void TestMolvarAdmin::demoIsNotAvailableYet()
+{
+    const Run r = admin({QStringLiteral("demo")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: demo: no disponible\n"));
+}
+
+QTEST_GUILESS_MAIN(TestMolvarAdmin)
+#include "tst_molvaradmin.moc"

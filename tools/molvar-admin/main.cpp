@@ -1,0 +1,293 @@
+// molvar-admin: the lab's data from the command line - the data folder,
+// the companies, CSV import, table export and read-only queries. Exit
+// status 0 on success; 1 with a message on standard error otherwise, and
+// the usage text when the arguments are wrong.
+
+#include "companyservice.h"
+#include "csvimporter.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "readonlyquery.h"
+#include "tableexporter.h"
+#include "tdm2.h"
+#include "workspace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+using namespace molvar;
+
+namespace {
+
+const QString kProgram = QStringLiteral("molvar-admin");
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Uso: molvar-admin [--home CARPETA] ORDEN [ARGUMENTOS]\n"
+        "\n"
+        "Órdenes:\n"
+        "  init                                prepara la carpeta de datos y las tablas globales\n"
+        "  company create CÓDIGO NOMBRE AÑO    crea una empresa\n"
+        "  company list                        lista las empresas: código, nombre y año\n"
+        "  company delete CÓDIGO               borra una empresa con todos sus datos\n"
+        "  import EMPRESA TABLA ARCHIVO.csv    añade las filas de un CSV a una tabla\n"
+        "  export EMPRESA TABLA [--format csv|json]\n"
+        "                                      escribe una tabla en la salida estándar\n"
+        "  sql EMPRESA \"SELECT ...\"            ejecuta una consulta de lectura\n"
+        "  demo                                genera datos de demostración (no disponible)\n"
+        "\n"
+        "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
+        "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
+        "de base de datos se lee de molvar.ini.\n");
+}
+
+// Wrong arguments: the message is followed by the usage text.
+struct UsageError
+{
+    QString message;
+};
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// Standard output as a device for the exporters. Closed (and so flushed)
+// by its owner before the exit status is decided, so that a failed write
+// is an error too.
+class StandardOutput
+{
+public:
+    StandardOutput() { m_file.open(stdout, QIODevice::WriteOnly); }
+    QIODevice &device() { return m_file; }
+    void finish()
+    {
+        if (!m_file.flush())
+            throw DatabaseError(OtherError, QStringLiteral("No se puede escribir en la salida estándar"));
+    }
+
+private:
+    QFile m_file;
+};
+
+void expectCount(const QStringList &args, qsizetype count, const QString &command)
+{
+    if (args.size() != count)
+        throw UsageError{QStringLiteral("número de argumentos incorrecto para «%1»").arg(command)};
+}
+
+bool isGlobal(const QString &code)
+{
+    return code.compare(QLatin1String("global"), Qt::CaseInsensitive) == 0;
+}
+
+// The global tables, refusing a data folder that was never initialised
+// (opening the SQLite file would otherwise leave an empty one behind).
+std::unique_ptr<Database> openGlobal(const Workspace &ws)
+{
+    const QString notReady = QStringLiteral("La carpeta de datos %1 no está preparada: ejecute «molvar-admin init»")
+                                 .arg(ws.folder().root());
+    if (ws.engine().engine == Engine::Sqlite && !QFileInfo::exists(ws.folder().globalDatabaseFile()))
+        throw DatabaseError(OtherError, notReady);
+    std::unique_ptr<Database> db = ws.openGlobal();
+    if (!db->hasTable(QStringLiteral("empresas")))
+        throw DatabaseError(OtherError, notReady);
+    return db;
+}
+
+void checkCompanyCode(const Workspace &ws, const QString &code)
+{
+    if (!CompanyService::isValidCode(code))
+        throw DatabaseError(OtherError, QStringLiteral("Código de empresa no válido: %1").arg(code));
+    if (!ws.companyExists(code))
+        throw DatabaseError(OtherError, QStringLiteral("No existe la empresa %1").arg(code));
+}
+
+// The database of a company, or the global one for "global".
+std::unique_ptr<Database> openTarget(const Workspace &ws, const QString &code)
+{
+    if (isGlobal(code))
+        return openGlobal(ws);
+    checkCompanyCode(ws, code);
+    return ws.openCompany(code);
+}
+
+void runInit(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 0, QStringLiteral("init"));
+    ws.initialize();
+    print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
+}
+
+void runCompany(const Workspace &ws, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la orden de «company»: create, list o delete")};
+    const QString action = args.first();
+    const QStringList rest = args.mid(1);
+    if (action == QLatin1String("create")) {
+        expectCount(rest, 3, QStringLiteral("company create"));
+        bool ok = false;
+        const int year = rest.at(2).toInt(&ok);
+        if (!ok || year < 1 || year > 9999)
+            throw UsageError{QStringLiteral("año no válido: %1").arg(rest.at(2))};
+        Tdm2 globals(openGlobal(ws));
+        CompanyService(ws, globals).create(rest.at(0), rest.at(1), year);
+        print(stdout, QStringLiteral("Empresa %1 creada\n").arg(rest.at(0)));
+    } else if (action == QLatin1String("list")) {
+        expectCount(rest, 0, QStringLiteral("company list"));
+        Tdm2 globals(openGlobal(ws));
+        QString text;
+        for (const CompanyService::Company &c : CompanyService(ws, globals).list()) {
+            text += ReadOnlyQuery::escape(c.code) + QLatin1Char('\t') + ReadOnlyQuery::escape(c.name)
+                + QLatin1Char('\t') + QString::number(c.year) + QLatin1Char('\n');
+        }
+        print(stdout, text);
+    } else if (action == QLatin1String("delete")) {
+        expectCount(rest, 1, QStringLiteral("company delete"));
+        const QString code = rest.at(0);
+        Tdm2 globals(openGlobal(ws));
+        CompanyService service(ws, globals);
+        if (!CompanyService::isValidCode(code))
+            throw DatabaseError(OtherError, QStringLiteral("Código de empresa no válido: %1").arg(code));
+        bool listed = false;
+        for (const CompanyService::Company &c : service.list())
+            listed = listed || c.code == code;
+        if (!listed && !ws.companyExists(code))
+            throw DatabaseError(OtherError, QStringLiteral("No existe la empresa %1").arg(code));
+        service.remove(code);
+        print(stdout, QStringLiteral("Empresa %1 borrada\n").arg(code));
+    } else {
+        throw UsageError{QStringLiteral("orden desconocida: company %1").arg(action)};
+    }
+}
+
+void runImport(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 3, QStringLiteral("import"));
+    try {
+        std::unique_ptr<Database> db = openTarget(ws, args.at(0));
+        const qint64 rows = CsvImporter(*db).importFile(args.at(1), args.at(2));
+        print(stdout, QStringLiteral("%1 filas importadas en %2\n").arg(rows).arg(args.at(1)));
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(e.code(), e.message() + QStringLiteral("\nNo se ha importado ninguna fila."), e.detail());
+    }
+}
+
+void runExport(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    TableExporter::Format format = TableExporter::Format::Csv;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        QString value;
+        if (a == QLatin1String("--format")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el formato después de --format")};
+            value = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--format="))) {
+            value = a.mid(9);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        } else {
+            positional.append(a);
+            continue;
+        }
+        if (value == QLatin1String("csv"))
+            format = TableExporter::Format::Csv;
+        else if (value == QLatin1String("json"))
+            format = TableExporter::Format::Json;
+        else
+            throw UsageError{QStringLiteral("formato desconocido: %1 (csv o json)").arg(value)};
+    }
+    expectCount(positional, 2, QStringLiteral("export"));
+    std::unique_ptr<Database> db = openTarget(ws, positional.at(0));
+    StandardOutput out;
+    TableExporter(*db).exportTable(positional.at(1), format, out.device());
+    out.finish();
+}
+
+void runSql(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 2, QStringLiteral("sql"));
+    std::unique_ptr<Database> db = openTarget(ws, args.at(0));
+    StandardOutput out;
+    ReadOnlyQuery(*db).run(args.at(1), out.device());
+    out.finish();
+}
+
+int run(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    QString home;
+    // Options of the program come before the command.
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("-"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            print(stdout, usageText());
+            return 0;
+        }
+        if (option == QLatin1String("--home")) {
+            if (args.isEmpty())
+                throw UsageError{QStringLiteral("falta la carpeta después de --home")};
+            home = args.takeFirst();
+        } else if (option.startsWith(QLatin1String("--home="))) {
+            home = option.mid(7);
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+        }
+    }
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la orden")};
+
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("demo")) {
+        // Reserved for the demo data generator, which fills a company with
+        // sample data; until it exists the command fails.
+        print(stderr, QStringLiteral("%1: demo: no disponible\n").arg(kProgram));
+        return 1;
+    }
+
+    const Workspace ws = Workspace::fromEnvironment(home);
+    if (command == QLatin1String("init"))
+        runInit(ws, args);
+    else if (command == QLatin1String("company"))
+        runCompany(ws, args);
+    else if (command == QLatin1String("import"))
+        runImport(ws, args);
+    else if (command == QLatin1String("export"))
+        runExport(ws, args);
+    else if (command == QLatin1String("sql"))
+        runSql(ws, args);
+    else
+        throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kProgram);
+    try {
+        return run(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError &e) {
+        print(stderr, QStringLiteral("%1: %2\n\n").arg(kProgram, e.message) + usageText());
+    } catch (const DatabaseError &e) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, e.message()));
+    } catch (const AbortError &) {
+        print(stderr, QStringLiteral("%1: operación cancelada\n").arg(kProgram));
+    } catch (const std::exception &e) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, QString::fromLocal8Bit(e.what())));
+    }
+    return 1;
+}
