@@ -187,24 +187,16 @@ void Database::fail(const QSqlQuery &query, const QString &sql)
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
-    if (!isOpen())
-        throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    bool ok;
     if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : params)
-                q.addBindValue(p);
-            ok = q.exec();
-        }
+        if (!isOpen())
+            throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            fail(q, sql);
+        return q;
     }
-    if (!ok)
-        fail(q, sql);
-    return q;
+    return stream(sql, params);
 }
 
 QSqlQuery &Database::execCached(const QString &sql, const QVariantList &params)

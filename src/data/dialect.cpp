@@ -19,4 +19,62 @@ QString Dialect::quote(const QString &identifier)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+QVariant Dialect::toEngine(FieldType type, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::FmtMemo: {
+        const QString s = value.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return value.toInt();
+    case FieldType::Picture:
+    case FieldType::Bytes: {
+        const QByteArray b = value.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    case FieldType::Boolean:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return temporalToEngine(type, value);
+    }
+    return value;
+}
+
+QVariant Dialect::fromEngine(FieldType type, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+        return value.toString();
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return value.toInt();
+    case FieldType::Picture:
+    case FieldType::Bytes:
+        return value.toByteArray();
+    case FieldType::Boolean:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return temporalFromEngine(type, value);
+    }
+    return value;
+}
+
 } // namespace molvar

@@ -42,12 +42,19 @@ public:
     // table and texts in another); text that is not a number matches none.
     virtual QString numberFromText(const QString &expression) const = 0;
 
-    // Values as bound to and read from the engine. Empty values are NULL.
-    virtual QVariant toEngine(FieldType type, const QVariant &value) const = 0;
-    virtual QVariant fromEngine(FieldType type, const QVariant &value) const = 0;
+    // Values as bound to and read from the engine. Empty values (and empty
+    // texts and byte strings) are NULL.
+    QVariant toEngine(FieldType type, const QVariant &value) const;
+    QVariant fromEngine(FieldType type, const QVariant &value) const;
 
     // KeyViolation, RecordLocked or OtherError for a driver error.
     virtual int engineCode(const QSqlError &error) const = 0;
+
+protected:
+    // The conversions that differ: booleans, dates, times and date-times.
+    // Called with a value that is not empty.
+    virtual QVariant temporalToEngine(FieldType type, const QVariant &value) const = 0;
+    virtual QVariant temporalFromEngine(FieldType type, const QVariant &value) const = 0;
 };
 
 // Name of the hidden identity column of every table. It orders rows that

@@ -60,23 +60,9 @@ QString PostgresDialect::beginStatement() const
     return QStringLiteral("BEGIN");
 }
 
-QVariant PostgresDialect::toEngine(FieldType type, const QVariant &value) const
+QVariant PostgresDialect::temporalToEngine(FieldType type, const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
     switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
-        const QString s = value.toString();
-        return s.isEmpty() ? QVariant() : QVariant(s);
-    }
-    case FieldType::Float:
-        return value.toDouble();
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return value.toInt();
     case FieldType::Boolean:
         return value.toBool();
     case FieldType::Date: {
@@ -87,49 +73,27 @@ QVariant PostgresDialect::toEngine(FieldType type, const QVariant &value) const
         const QTime t = value.toTime();
         return t.isValid() ? QVariant(t) : QVariant();
     }
-    case FieldType::DateTime: {
+    default: {
         // As text: the driver would send a QDateTime converted to UTC, and
         // the server would shift it into its own time zone.
         const QDateTime dt = value.toDateTime();
         return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : QVariant();
     }
-    case FieldType::Picture:
-    case FieldType::Bytes: {
-        const QByteArray b = value.toByteArray();
-        return b.isEmpty() ? QVariant() : QVariant(b);
     }
-    }
-    return value;
 }
 
-QVariant PostgresDialect::fromEngine(FieldType type, const QVariant &value) const
+QVariant PostgresDialect::temporalFromEngine(FieldType type, const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
     switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-    case FieldType::FmtMemo:
-        return value.toString();
-    case FieldType::Float:
-        return value.toDouble();
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return value.toInt();
     case FieldType::Boolean:
         return value.toBool();
     case FieldType::Date:
         return value.toDate();
     case FieldType::Time:
         return value.toTime();
-    case FieldType::DateTime:
+    default:
         return value.toDateTime();
-    case FieldType::Picture:
-    case FieldType::Bytes:
-        return value.toByteArray();
     }
-    return value;
 }
 
 int PostgresDialect::engineCode(const QSqlError &error) const

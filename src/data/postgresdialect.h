@@ -17,9 +17,11 @@ public:
     QString indexTerm(const QString &quotedColumn) const override;
     QString beginStatement() const override;
     QString numberFromText(const QString &expression) const override;
-    QVariant toEngine(FieldType type, const QVariant &value) const override;
-    QVariant fromEngine(FieldType type, const QVariant &value) const override;
     int engineCode(const QSqlError &error) const override;
+
+protected:
+    QVariant temporalToEngine(FieldType type, const QVariant &value) const override;
+    QVariant temporalFromEngine(FieldType type, const QVariant &value) const override;
 };
 
 } // namespace molvar

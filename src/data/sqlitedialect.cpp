@@ -62,23 +62,9 @@ QString SqliteDialect::beginStatement() const
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
-QVariant SqliteDialect::toEngine(FieldType type, const QVariant &value) const
+QVariant SqliteDialect::temporalToEngine(FieldType type, const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
     switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
-        const QString s = value.toString();
-        return s.isEmpty() ? QVariant() : QVariant(s);
-    }
-    case FieldType::Float:
-        return value.toDouble();
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return value.toLongLong();
     case FieldType::Boolean:
         return value.toBool() ? 1 : 0;
     case FieldType::Date: {
@@ -89,53 +75,30 @@ QVariant SqliteDialect::toEngine(FieldType type, const QVariant &value) const
         const QTime t = value.toTime();
         return t.isValid() ? QVariant(t.toString(kTimeFormat)) : QVariant();
     }
-    case FieldType::DateTime: {
+    default: {
         const QDateTime dt = value.toDateTime();
         return dt.isValid() ? QVariant(dt.toString(kDateTimeFormat)) : QVariant();
     }
-    case FieldType::Picture:
-    case FieldType::Bytes: {
-        const QByteArray b = value.toByteArray();
-        return b.isEmpty() ? QVariant() : QVariant(b);
     }
-    }
-    return value;
 }
 
-QVariant SqliteDialect::fromEngine(FieldType type, const QVariant &value) const
+QVariant SqliteDialect::temporalFromEngine(FieldType type, const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
+    const QString s = value.toString();
     switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-    case FieldType::FmtMemo:
-        return value.toString();
-    case FieldType::Float:
-        return value.toDouble();
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return value.toInt();
     case FieldType::Boolean:
         return value.toLongLong() != 0;
     case FieldType::Date:
-        return QDate::fromString(value.toString().left(10), kDateFormat);
+        return QDate::fromString(s.left(10), kDateFormat);
     case FieldType::Time: {
-        const QString s = value.toString();
-        QTime t = QTime::fromString(s, kTimeFormat);
+        const QTime t = QTime::fromString(s, kTimeFormat);
         return t.isValid() ? t : QTime::fromString(s, QStringLiteral("HH:mm:ss"));
     }
-    case FieldType::DateTime: {
-        const QString s = value.toString();
-        QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
+    default: {
+        const QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
         return dt.isValid() ? dt : QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case FieldType::Picture:
-    case FieldType::Bytes:
-        return value.toByteArray();
     }
-    return value;
 }
 
 int SqliteDialect::engineCode(const QSqlError &error) const

@@ -34,6 +34,17 @@ bool isNullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
+// "field = ?" with its value, or "field IS NULL" for an empty value.
+void appendEquals(QStringList &parts, QVariantList &params, const QString &field, const QVariant &engineValue)
+{
+    if (isNullValue(engineValue)) {
+        parts.append(column(field) + QStringLiteral(" IS NULL"));
+    } else {
+        parts.append(column(field) + QStringLiteral(" = ?"));
+        params.append(engineValue);
+    }
+}
+
 const TableDef &tableOrThrow(const QString &name)
 {
     const TableDef *t = SchemaCatalog::instance().table(name);
@@ -342,13 +353,7 @@ TableComponent::Condition TableComponent::baseCondition() const
     QVariantList params;
 
     auto eq = [&](const QString &field, const QVariant &value) {
-        const QVariant v = toEngine(field, value);
-        if (isNullValue(v)) {
-            parts.append(column(field) + QStringLiteral(" IS NULL"));
-        } else {
-            parts.append(column(field) + QStringLiteral(" = ?"));
-            params.append(v);
-        }
+        appendEquals(parts, params, field, toEngine(field, value));
     };
 
     if (m_master) {
@@ -495,14 +500,8 @@ QList<Record> TableComponent::seek(const QVariantList &key, bool forward, bool i
     for (int i = n - 1; i >= 0 && out.size() < limit; --i) {
         Condition prefix;
         QStringList parts;
-        for (int j = 0; j < i; ++j) {
-            if (isNullValue(values.at(j))) {
-                parts.append(column(m_keyColumns.at(j)) + QStringLiteral(" IS NULL"));
-            } else {
-                parts.append(column(m_keyColumns.at(j)) + QStringLiteral(" = ?"));
-                prefix.params.append(values.at(j));
-            }
-        }
+        for (int j = 0; j < i; ++j)
+            appendEquals(parts, prefix.params, m_keyColumns.at(j), values.at(j));
         const QString col = column(m_keyColumns.at(i));
         const QVariant &v = values.at(i);
         const bool incl = inclusive && i == n - 1;
@@ -606,6 +605,13 @@ void TableComponent::setPage(QList<Record> rows, int pos)
     m_pos = m_rows.isEmpty() ? -1 : pos;
 }
 
+void TableComponent::landOn(QList<Record> rows)
+{
+    setPage(std::move(rows), 0);
+    m_bof = m_eof = false;
+    scrolled();
+}
+
 void TableComponent::scrolled()
 {
     for (TableComponent *d : std::as_const(m_details))
@@ -698,13 +704,10 @@ int TableComponent::moveBy(int distance)
 void TableComponent::positionOn(const Record &record)
 {
     QList<Record> rows = seek(keyOf(record), true, true, m_pageSize);
-    if (rows.isEmpty()) {
+    if (rows.isEmpty())
         last();
-        return;
-    }
-    setPage(std::move(rows), 0);
-    m_bof = m_eof = false;
-    scrolled();
+    else
+        landOn(std::move(rows));
 }
 
 bool TableComponent::findKey(const QVariantList &values)
@@ -713,15 +716,8 @@ bool TableComponent::findKey(const QVariantList &values)
     const int n = int(qMin(values.size(), qsizetype(m_keyColumns.size())));
     QStringList parts;
     QVariantList params;
-    for (int i = 0; i < n; ++i) {
-        const QVariant v = toEngine(m_keyColumns.at(i), values.at(i));
-        if (isNullValue(v)) {
-            parts.append(column(m_keyColumns.at(i)) + QStringLiteral(" IS NULL"));
-        } else {
-            parts.append(column(m_keyColumns.at(i)) + QStringLiteral(" = ?"));
-            params.append(v);
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        appendEquals(parts, params, m_keyColumns.at(i), toEngine(m_keyColumns.at(i), values.at(i)));
     const QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
     if (hit.isEmpty())
         return false;
@@ -737,9 +733,7 @@ bool TableComponent::findNearest(const QVariantList &values)
         last();
         return false;
     }
-    setPage(std::move(rows), 0);
-    m_bof = m_eof = false;
-    scrolled();
+    landOn(std::move(rows));
     return true;
 }
 
@@ -753,13 +747,7 @@ bool TableComponent::locate(const QStringList &fields, const QVariantList &value
         if (!def)
             throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2")
                                                 .arg(fields.at(i), m_table->fileName));
-        const QVariant v = toEngine(def->name, values.at(i));
-        if (isNullValue(v)) {
-            parts.append(column(def->name) + QStringLiteral(" IS NULL"));
-        } else {
-            parts.append(column(def->name) + QStringLiteral(" = ?"));
-            params.append(v);
-        }
+        appendEquals(parts, params, def->name, toEngine(def->name, values.at(i)));
     }
     const QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
     if (hit.isEmpty())
@@ -783,9 +771,7 @@ bool TableComponent::gotoBookmark(const Bookmark &mark)
     QList<Record> rows = seek(mark.key, true, true, m_pageSize);
     if (rows.isEmpty() || rows.first().rowId() != mark.rowId)
         return false;
-    setPage(std::move(rows), 0);
-    m_bof = m_eof = false;
-    scrolled();
+    landOn(std::move(rows));
     return true;
 }
 
@@ -1055,13 +1041,10 @@ void TableComponent::remove()
     }
     // The next record becomes current; the previous one at the end.
     QList<Record> rows = seek(keyOf(doomed), true, false, m_pageSize);
-    if (!rows.isEmpty()) {
-        setPage(std::move(rows), 0);
-        m_bof = m_eof = false;
-        scrolled();
-    } else {
+    if (!rows.isEmpty())
+        landOn(std::move(rows));
+    else
         last();
-    }
 }
 
 } // namespace molvar

@@ -162,6 +162,8 @@ private:
     QVariant toEngine(const QString &field, const QVariant &value) const;
     FieldType keyType(int i) const;
     void setPage(QList<Record> rows, int pos);
+    // Makes the first of `rows` current, with the rest as the page after it.
+    void landOn(QList<Record> rows);
     void scrolled();
     void checkBrowse();
     void ensureBrowseForMove();
