@@ -38,7 +38,7 @@ private Q_SLOTS:
     void wholeLifeOfACompany();
     void refusesWrongArguments_data();
     void refusesWrongArguments();
-    void demoIsNotAvailableYet();
+    void demoFillsAnEmptyCompanyOnce();
 
 private:
     Run admin(const QStringList &arguments);
@@ -95,11 +95,7 @@ void TestMolvarAdmin::wholeLifeOfACompany()
     r = admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0007"),
                QStringLiteral("Otro"), QStringLiteral("2026")});
     QCOMPARE(r.exitCode, 1);
-    // The message ends standard error; on PostgreSQL the driver may have
-    // warned before it about the failed insert's statement.
-    QVERIFY2(r.err.endsWith(QStringLiteral("\nmolvar-admin: Empresa existente\n"))
-                 || r.err == QStringLiteral("molvar-admin: Empresa existente\n"),
-             qPrintable(r.err));
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: Empresa existente\n"));
 
     r = admin({QStringLiteral("company"), QStringLiteral("list")});
     QCOMPARE(r.exitCode, 0);
@@ -206,12 +202,22 @@ void TestMolvarAdmin::refusesWrongArguments()
              qPrintable(r.err));
 }
 
-void TestMolvarAdmin::demoIsNotAvailableYet()
+void TestMolvarAdmin::demoFillsAnEmptyCompanyOnce()
 {
-    const Run r = admin({QStringLiteral("demo")});
+    QCOMPARE(admin({QStringLiteral("init")}).exitCode, 0);
+    QCOMPARE(admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0001"),
+                    QStringLiteral("Demo"), QStringLiteral("2026")}).exitCode, 0);
+    Run r = admin({QStringLiteral("demo"), QStringLiteral("0001"), QStringLiteral("--notes"), QStringLiteral("40")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral(" 40 albaranes con ")), qPrintable(r.out));
+    r = admin({QStringLiteral("sql"), QStringLiteral("0001"), QStringLiteral("SELECT count(*) FROM cabalb")});
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("40"));
+    // A company that holds data is left alone.
+    r = admin({QStringLiteral("demo"), QStringLiteral("0001")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("molvar-admin: demo: no disponible\n"));
+    QVERIFY(r.err.startsWith(QStringLiteral("molvar-admin: ")));
+    r = admin({QStringLiteral("demo"), QStringLiteral("0001"), QStringLiteral("--notes"), QStringLiteral("x")});
+    QCOMPARE(r.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestMolvarAdmin)

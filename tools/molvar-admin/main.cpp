@@ -7,6 +7,7 @@
 #include "csvimporter.h"
 #include "database.h"
 #include "databaseerror.h"
+#include "demodatagenerator.h"
 #include "readonlyquery.h"
 #include "tableexporter.h"
 #include "tdm2.h"
@@ -41,7 +42,7 @@ QString usageText()
         "  export EMPRESA TABLA [--format csv|json]\n"
         "                                      escribe una tabla en la salida estándar\n"
         "  sql EMPRESA \"SELECT ...\"            ejecuta una consulta de lectura\n"
-        "  demo                                genera datos de demostración (no disponible)\n"
+        "  demo EMPRESA [--notes N] [--seed S]  llena una empresa vacía con datos de demostración\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -224,6 +225,8 @@ void runSql(const Workspace &ws, const QStringList &args)
     out.finish();
 }
 
+void runDemo(const Workspace &ws, QStringList args);
+
 int run(const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -249,13 +252,6 @@ int run(const QStringList &arguments)
         throw UsageError{QStringLiteral("falta la orden")};
 
     const QString command = args.takeFirst();
-    if (command == QLatin1String("demo")) {
-        // Reserved for the demo data generator, which fills a company with
-        // sample data; until it exists the command fails.
-        print(stderr, QStringLiteral("%1: demo: no disponible\n").arg(kProgram));
-        return 1;
-    }
-
     const Workspace ws = Workspace::fromEnvironment(home);
     if (command == QLatin1String("init"))
         runInit(ws, args);
@@ -267,9 +263,52 @@ int run(const QStringList &arguments)
         runExport(ws, args);
     else if (command == QLatin1String("sql"))
         runSql(ws, args);
+    else if (command == QLatin1String("demo"))
+        runDemo(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
+}
+
+// demo CODE [--notes N] [--seed S]: fills an empty company; the provinces
+// and towns of the global tables too when they are empty.
+void runDemo(const Workspace &ws, QStringList args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la empresa de «demo»")};
+    const QString code = args.takeFirst();
+    if (isGlobal(code))
+        throw UsageError{QStringLiteral("«demo» llena una empresa, no las tablas globales")};
+    DemoDataGenerator::Options options;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if ((option != QLatin1String("--notes") && option != QLatin1String("--seed")) || args.isEmpty())
+            throw UsageError{QStringLiteral("opción de «demo» no válida: %1").arg(option)};
+        bool ok = false;
+        const qint64 value = args.takeFirst().toLongLong(&ok);
+        if (!ok || value < 0)
+            throw UsageError{QStringLiteral("valor no válido para %1").arg(option)};
+        if (option == QLatin1String("--notes"))
+            options.notes = value;
+        else
+            options.seed = quint64(value);
+    }
+    std::unique_ptr<Database> global = openGlobal(ws);
+    checkCompanyCode(ws, code);
+    std::unique_ptr<Database> company = ws.openCompany(code);
+    DemoDataGenerator generator(*company, global.get());
+    QString lastStage;
+    generator.setProgress([&lastStage](const QString &stage, qint64 done, qint64 total) {
+        if (stage != lastStage || done == total) {
+            print(stderr, QStringLiteral("%1: %2 de %3\n").arg(stage).arg(done).arg(total));
+            lastStage = stage;
+        }
+    });
+    const DemoDataGenerator::Result r = generator.run(options);
+    print(stdout, QStringLiteral("Empresa %1: %2 clínicas, %3 pacientes, %4 artículos, %5 albaranes con %6 líneas, "
+                                 "%7 facturas, %8 cobros pendientes (%9 s)\n")
+                      .arg(code).arg(r.clinics).arg(r.patients).arg(r.articles).arg(r.notes).arg(r.lines)
+                      .arg(r.invoices).arg(r.pending).arg(double(r.elapsedMs) / 1000.0, 0, 'f', 1));
 }
 
 } // namespace
