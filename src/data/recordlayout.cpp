@@ -26,12 +26,17 @@ RecordLayout::RecordLayout(const TableDef &table, const ComponentDef *component)
             m_fields.append({l.name, type, width, Kind::Lookup});
         }
     }
-    for (int i = 0; i < m_fields.size(); ++i)
+    for (int i = 0; i < m_fields.size(); ++i) {
+        m_exact.insert(m_fields.at(i).name, i);
         m_byName.insert(m_fields.at(i).name.toLower(), i);
+    }
 }
 
 int RecordLayout::indexOf(const QString &name) const
 {
+    const auto it = m_exact.constFind(name);
+    if (it != m_exact.constEnd())
+        return *it;
     return m_byName.value(name.toLower(), -1);
 }
 

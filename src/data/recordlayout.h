@@ -37,7 +37,8 @@ public:
 
 private:
     QList<Field> m_fields;
-    QHash<QString, int> m_byName;
+    QHash<QString, int> m_exact;  // as declared: most callers spell it so
+    QHash<QString, int> m_byName; // lower case
     int m_storedCount = 0;
 };
 

@@ -63,9 +63,13 @@ QList<SchemaBuilder::PhysicalIndex> SchemaBuilder::physicalIndexes(const TableDe
 {
     QList<PhysicalIndex> out;
     const QString base = table.sqlName();
+    // An order with the row identity appended is served by a non-unique
+    // index of exactly its fields (which ends with the identity); an order
+    // that begins with the whole key is served by the key.
     auto covered = [&out](const QStringList &fields) {
         for (const PhysicalIndex &ix : out) {
-            if (isPrefixOf(fields, ix.fields))
+            if (ix.unique ? isPrefixOf(ix.fields, fields)
+                          : ix.fields.size() == fields.size() && isPrefixOf(fields, ix.fields))
                 return true;
         }
         return false;
@@ -80,7 +84,7 @@ QList<SchemaBuilder::PhysicalIndex> SchemaBuilder::physicalIndexes(const TableDe
     for (const ComponentDef &c : ComponentCatalog::instance().components()) {
         if (c.table != base || c.orderFields.isEmpty() || !c.indexName.isEmpty())
             continue;
-        const QStringList fields = canonical(table, c.orderFields);
+        const QStringList fields = table.completeOrder(c.orderFields);
         if (!covered(fields))
             out.append({base + QStringLiteral("__orden") + QString::number(++n), fields, false});
     }

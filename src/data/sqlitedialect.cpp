@@ -9,12 +9,6 @@
 
 namespace molvar {
 
-namespace {
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
-} // namespace
-
 QString SqliteDialect::columnType(const FieldDef &field) const
 {
     switch (field.type) {
@@ -69,34 +63,38 @@ QVariant SqliteDialect::temporalToEngine(FieldType type, const QVariant &value) 
         return value.toBool() ? 1 : 0;
     case FieldType::Date: {
         const QDate d = value.toDate();
-        return d.isValid() ? QVariant(d.toString(kDateFormat)) : QVariant();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
     }
     case FieldType::Time: {
         const QTime t = value.toTime();
-        return t.isValid() ? QVariant(t.toString(kTimeFormat)) : QVariant();
+        return t.isValid() ? QVariant(t.toString(Qt::ISODateWithMs)) : QVariant();
     }
     default: {
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(kDateTimeFormat)) : QVariant();
+        if (!dt.isValid())
+            return QVariant();
+        return QVariant(dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + dt.time().toString(Qt::ISODateWithMs));
     }
     }
 }
 
 QVariant SqliteDialect::temporalFromEngine(FieldType type, const QVariant &value) const
 {
+    // Qt::ISODate parsing is a fast path; a format string builds a parser
+    // for every value, and a page of notes holds hundreds of dates.
     const QString s = value.toString();
     switch (type) {
     case FieldType::Boolean:
         return value.toLongLong() != 0;
     case FieldType::Date:
-        return QDate::fromString(s.left(10), kDateFormat);
-    case FieldType::Time: {
-        const QTime t = QTime::fromString(s, kTimeFormat);
-        return t.isValid() ? t : QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-    }
+        return QDate::fromString(s.left(10), Qt::ISODate);
+    case FieldType::Time:
+        return QTime::fromString(s, Qt::ISODateWithMs);
     default: {
-        const QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
-        return dt.isValid() ? dt : QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QString iso = s;
+        if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+            iso[10] = QLatin1Char('T');
+        return QDateTime::fromString(iso, Qt::ISODateWithMs);
     }
     }
 }

@@ -107,7 +107,7 @@ void TableComponent::resolveOrder()
                                                 .arg(m_indexName, m_table->fileName));
         fields = ix->fields;
     } else if (!m_orderFields.isEmpty()) {
-        fields = m_orderFields;
+        fields = m_table->completeOrder(m_orderFields);
     } else if (!m_table->primaryKey.isEmpty()) {
         fields = m_table->primaryKey;
     } else {
@@ -120,8 +120,6 @@ void TableComponent::resolveOrder()
             throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
         canonical.append(def->name);
     }
-    if (m_indexName.isEmpty() && !m_orderFields.isEmpty())
-        m_orderFields = canonical;
     m_keyColumns = canonical;
     // The order is unique when it starts with the whole primary key.
     m_uniqueOrder = !m_table->primaryKey.isEmpty();
@@ -703,7 +701,8 @@ int TableComponent::moveBy(int distance)
 
 void TableComponent::positionOn(const Record &record)
 {
-    QList<Record> rows = seek(keyOf(record), true, true, m_pageSize);
+    // One row: the page around it is read when the cursor moves on.
+    QList<Record> rows = seek(keyOf(record), true, true, 1);
     if (rows.isEmpty())
         last();
     else
@@ -718,17 +717,17 @@ bool TableComponent::findKey(const QVariantList &values)
     QVariantList params;
     for (int i = 0; i < n; ++i)
         appendEquals(parts, params, m_keyColumns.at(i), toEngine(m_keyColumns.at(i), values.at(i)));
-    const QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
+    QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
     if (hit.isEmpty())
         return false;
-    positionOn(hit.first());
+    landOn(std::move(hit));
     return true;
 }
 
 bool TableComponent::findNearest(const QVariantList &values)
 {
     ensureBrowseForMove();
-    QList<Record> rows = seek(values, true, true, m_pageSize);
+    QList<Record> rows = seek(values, true, true, 1);
     if (rows.isEmpty()) {
         last();
         return false;
@@ -749,10 +748,10 @@ bool TableComponent::locate(const QStringList &fields, const QVariantList &value
                                                 .arg(fields.at(i), m_table->fileName));
         appendEquals(parts, params, def->name, toEngine(def->name, values.at(i)));
     }
-    const QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
+    QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
     if (hit.isEmpty())
         return false;
-    positionOn(hit.first());
+    landOn(std::move(hit));
     return true;
 }
 
@@ -768,7 +767,7 @@ bool TableComponent::gotoBookmark(const Bookmark &mark)
     ensureBrowseForMove();
     if (!mark.isValid())
         return false;
-    QList<Record> rows = seek(mark.key, true, true, m_pageSize);
+    QList<Record> rows = seek(mark.key, true, true, 1);
     if (rows.isEmpty() || rows.first().rowId() != mark.rowId)
         return false;
     landOn(std::move(rows));
@@ -784,6 +783,24 @@ void TableComponent::refresh()
     }
     const Record current = m_rows.at(m_pos);
     positionOn(current);
+}
+
+QVariant TableComponent::lastValue(const QString &field)
+{
+    checkBrowse();
+    const FieldDef *def = m_table->field(field);
+    if (!def)
+        throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(field, m_table->fileName));
+    const Condition base = baseCondition();
+    QString sql = QStringLiteral("SELECT ") + column(def->name) + QStringLiteral(" FROM ") + q(m_table->sqlName())
+        + QStringLiteral(" t");
+    if (!base.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + base.sql;
+    sql += orderClause(true) + QStringLiteral(" LIMIT 1");
+    QSqlQuery &query = m_db.execCached(sql, base.params);
+    QVariant v = query.next() ? m_db.dialect().fromEngine(def->type, query.value(0)) : QVariant();
+    query.finish();
+    return v;
 }
 
 void TableComponent::guardCursor()
@@ -1040,7 +1057,7 @@ void TableComponent::remove()
         }
     }
     // The next record becomes current; the previous one at the end.
-    QList<Record> rows = seek(keyOf(doomed), true, false, m_pageSize);
+    QList<Record> rows = seek(keyOf(doomed), true, false, 1);
     if (!rows.isEmpty())
         landOn(std::move(rows));
     else

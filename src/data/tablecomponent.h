@@ -106,6 +106,9 @@ public:
     // next) makes that last record current again; an empty one stays at
     // its end, so the caller's end test still stops the command.
     void guardCursor();
+    // The field of the last visible record in the view's order, read alone
+    // (the next number of a series: the last number + 1); empty when none.
+    QVariant lastValue(const QString &field);
     // Counts the visible records (a full count: for footers, not for paging).
     qint64 recordCount();
 

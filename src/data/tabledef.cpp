@@ -37,4 +37,31 @@ const IndexDef *TableDef::index(const QString &name) const
     return nullptr;
 }
 
+QStringList TableDef::completeOrder(const QStringList &fields) const
+{
+    QStringList out;
+    for (const QString &f : fields) {
+        const FieldDef *def = field(f);
+        out.append(def ? def->name : f);
+    }
+    QList<QStringList> candidates{primaryKey, defaultOrder};
+    for (const IndexDef &ix : indexes)
+        candidates.append(ix.fields);
+    for (const QStringList &candidate : std::as_const(candidates)) {
+        if (candidate.size() <= out.size())
+            continue;
+        bool prefix = true;
+        for (int i = 0; i < out.size() && prefix; ++i)
+            prefix = candidate.at(i).compare(out.at(i), Qt::CaseInsensitive) == 0;
+        if (!prefix)
+            continue;
+        for (qsizetype i = out.size(); i < candidate.size(); ++i) {
+            const FieldDef *def = field(candidate.at(i));
+            out.append(def ? def->name : candidate.at(i));
+        }
+        return out;
+    }
+    return out;
+}
+
 } // namespace molvar

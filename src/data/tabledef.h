@@ -29,6 +29,11 @@ struct TableDef
     int fieldIndex(const QString &name) const;
     const FieldDef *field(const QString &name) const;
     const IndexDef *index(const QString &name) const;
+    // An order given by its leading fields ("Serie;Albaran" of the lines)
+    // continues as the first of the key, the natural order or a named index
+    // that it begins, as the rows of a note follow their line number.
+    // Field names come back as the table spells them.
+    QStringList completeOrder(const QStringList &fields) const;
 };
 
 } // namespace molvar

@@ -225,6 +225,10 @@ private Q_SLOTS:
         t.open();
         t.setRange({3}, {6});
         QCOMPARE(codesForward(t), (QVariantList{3.0, 4.0, 5.0, 6.0}));
+        QCOMPARE(t.lastValue(QStringLiteral("Codigo")).toDouble(), 6.0);
+        t.setRange({20}, {30});
+        QVERIFY(t.lastValue(QStringLiteral("Codigo")).isNull());
+        t.setRange({3}, {6});
         QCOMPARE(codesBackward(t), (QVariantList{6.0, 5.0, 4.0, 3.0}));
         QCOMPARE(t.recordCount(), qint64(4));
         QVERIFY(!t.findKey({7}));
@@ -242,7 +246,7 @@ private Q_SLOTS:
             alb.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
             alb.setValue(QStringLiteral("Albaran"), n);
             alb.post();
-            for (int l = 1; l <= n + 1; ++l) {
+            for (int l = n + 1; l >= 1; --l) { // written last line first
                 lalb.append(); // takes Serie and Albaran from the master
                 lalb.setValue(QStringLiteral("numlin"), l);
                 lalb.setValue(QStringLiteral("Cantidad"), 1);
@@ -255,7 +259,10 @@ private Q_SLOTS:
         QCOMPARE(lalb.asFloat(QStringLiteral("Albaran")), 1.0);
         alb.next();
         QCOMPARE(lalb.recordCount(), qint64(3));
+        // Lines follow their number, whatever order they were written in.
+        QCOMPARE(lalb.asFloat(QStringLiteral("numlin")), 1.0);
         QCOMPARE(lalb.asFloat(QStringLiteral("importe")), 10.0);
+        QCOMPARE(lalb.lastValue(QStringLiteral("numlin")).toDouble(), 3.0);
         lalb.last();
         QCOMPARE(lalb.asFloat(QStringLiteral("importe")), 30.0);
         // A note without lines shows none.
