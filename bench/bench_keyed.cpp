@@ -136,7 +136,8 @@ void NotesPageAfterKey_Bare(benchmark::State &state)
 
 // ------------------------------------------------ next note number -------
 
-// As the editors find it: the last record of the series, through a range.
+// As the editors find it: the number of the last record of the series,
+// through a range, read alone.
 void MaxNoteNumber_DataLayer(benchmark::State &state)
 {
     static TableComponent t(db(), def(u"alb"));
@@ -144,10 +145,8 @@ void MaxNoteNumber_DataLayer(benchmark::State &state)
         t.setRange({QStringLiteral("A")}, {QStringLiteral("A")});
         t.open();
     }
-    for (auto _ : state) {
-        t.last();
-        benchmark::DoNotOptimize(t.asFloat(QStringLiteral("Albaran")) + 1);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t.lastValue(QStringLiteral("Albaran")).toDouble() + 1);
 }
 
 void MaxNoteNumber_Bare(benchmark::State &state)
