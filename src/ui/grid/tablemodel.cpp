@@ -1,0 +1,466 @@
+#include "tablemodel.h"
+
+#include "databaseerror.h"
+#include "record.h"
+#include "recordlayout.h"
+#include "spanishformat.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace molvar {
+
+namespace {
+
+// Rows read per step while walking to a far page or loading simple mode:
+// big steps cost fewer statements; the records are dropped at once.
+constexpr int WalkStep = 1000;
+// About this many blocks, whatever the size of the view.
+constexpr qint64 AnchorBlocks = 1000;
+
+constexpr qint64 NullDay = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+struct TableModel::Page
+{
+    QList<Record> rows;
+};
+
+// One shown column of simple mode, stored by the kind of its field.
+struct TableModel::ColumnStore
+{
+    enum class Kind { Number, Date, Text, Other };
+    Kind kind = Kind::Other;
+    std::vector<double> numbers;   // NaN for empty
+    std::vector<qint64> days;      // Julian days; NullDay for empty
+    std::vector<QString> texts;    // a null string for empty
+    std::vector<QVariant> others;
+};
+
+TableModel::TableModel(TableComponent &component, QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_component(component)
+    , m_columns(std::move(columns))
+{
+    reload();
+}
+
+TableModel::~TableModel()
+{
+    qDeleteAll(m_pages);
+}
+
+void TableModel::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    reload();
+}
+
+void TableModel::setPageSize(int rows)
+{
+    m_pageSize = std::max(2, rows);
+}
+
+void TableModel::setMaxPages(int pages)
+{
+    m_maxPages = std::max(2, pages);
+}
+
+int TableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_count;
+}
+
+int TableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_count || index.column() >= m_columns.size())
+        return QVariant();
+    const GridColumn &column = m_columns.at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(column.alignment);
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawValueRole)
+        return QVariant();
+    QVariant raw;
+    if (m_mode == Mode::Simple) {
+        raw = simpleValue(index.row(), index.column());
+    } else {
+        const Page *page = pageFor(index.row());
+        if (!page)
+            return QVariant();
+        const int at = index.row() - (index.row() / m_pageSize) * m_pageSize;
+        if (at >= page->rows.size())
+            return QVariant();
+        raw = rawValue(page->rows.at(at), index.column());
+    }
+    if (role == Qt::DisplayRole)
+        return formatValue(column, raw);
+    return raw;
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &column = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.title;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment);
+    case FormatRole:
+        return int(column.format);
+    default:
+        return QVariant();
+    }
+}
+
+QString TableModel::formatValue(const GridColumn &column, const QVariant &raw)
+{
+    if (!raw.isValid() || raw.isNull())
+        return QString();
+    switch (column.format) {
+    case GridColumn::Format::Money:
+        return SpanishFormat::formatMoney(raw.toDouble());
+    case GridColumn::Format::Date:
+        if (raw.metaType().id() == QMetaType::QDateTime)
+            return SpanishFormat::formatDate(raw.toDateTime().date());
+        return SpanishFormat::formatDate(raw.toDate());
+    case GridColumn::Format::Text:
+        break;
+    }
+    switch (raw.metaType().id()) {
+    case QMetaType::Double:
+        return Record::plainText(FieldType::Float, raw);
+    case QMetaType::QDate:
+        return Record::plainText(FieldType::Date, raw);
+    case QMetaType::QTime:
+        return Record::plainText(FieldType::Time, raw);
+    case QMetaType::QDateTime:
+        return Record::plainText(FieldType::DateTime, raw);
+    case QMetaType::Bool:
+        return Record::plainText(FieldType::Boolean, raw);
+    default:
+        return raw.toString();
+    }
+}
+
+QVariant TableModel::rawValue(const Record &record, int column) const
+{
+    const int i = record.layout().indexOf(m_columns.at(column).field);
+    return i < 0 ? QVariant() : record.value(i);
+}
+
+// ------------------------------------------------------------ reloading ---
+
+void TableModel::reload()
+{
+    beginResetModel();
+    qDeleteAll(m_pages);
+    m_pages.clear();
+    m_recent.clear();
+    m_anchors.clear();
+    m_store.clear();
+    m_rowIds.clear();
+    m_keys.clear();
+    m_keyWidth = 0;
+    m_count = 0;
+    m_lastError.clear();
+    try {
+        if (!m_component.isOpen())
+            m_component.open();
+        if (m_mode == Mode::Simple)
+            loadSimple();
+        else
+            resetAdvanced();
+    } catch (const DatabaseError &e) {
+        m_lastError = e.message();
+        m_store.clear();
+        m_rowIds.clear();
+        m_keys.clear();
+        m_count = 0;
+    }
+    endResetModel();
+}
+
+void TableModel::resetAdvanced()
+{
+    const qint64 count = m_component.recordCount();
+    m_count = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+    const qint64 blocks = (m_count + qint64(m_pageSize) * AnchorBlocks - 1) / (qint64(m_pageSize) * AnchorBlocks);
+    m_anchorSpacing = int(m_pageSize * std::max<qint64>(1, blocks));
+}
+
+void TableModel::loadSimple()
+{
+    const auto layout = m_component.layout();
+    m_store.resize(m_columns.size());
+    QList<int> fieldIndex;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int i = layout->indexOf(m_columns.at(c).field);
+        fieldIndex.append(i);
+        ColumnStore &store = m_store[c];
+        if (i < 0) {
+            store.kind = ColumnStore::Kind::Other;
+            continue;
+        }
+        const FieldType type = layout->at(i).type;
+        if (isNumericType(type))
+            store.kind = ColumnStore::Kind::Number;
+        else if (type == FieldType::Date)
+            store.kind = ColumnStore::Kind::Date;
+        else if (type == FieldType::Text || type == FieldType::Memo)
+            store.kind = ColumnStore::Kind::Text;
+        else
+            store.kind = ColumnStore::Kind::Other;
+    }
+
+    const int step = std::max(m_pageSize, WalkStep);
+    TableComponent::Bookmark last;
+    bool started = false;
+    for (;;) {
+        const QList<Record> rows = m_component.fetchAfter(started ? &last : nullptr, step);
+        for (const Record &r : rows) {
+            for (int c = 0; c < m_columns.size(); ++c) {
+                ColumnStore &store = m_store[c];
+                const QVariant v = fieldIndex.at(c) < 0 ? QVariant() : r.value(fieldIndex.at(c));
+                const bool empty = !v.isValid() || v.isNull();
+                switch (store.kind) {
+                case ColumnStore::Kind::Number:
+                    store.numbers.push_back(empty ? std::nan("") : v.toDouble());
+                    break;
+                case ColumnStore::Kind::Date:
+                    store.days.push_back(empty ? NullDay : v.toDate().toJulianDay());
+                    break;
+                case ColumnStore::Kind::Text:
+                    store.texts.push_back(empty ? QString() : v.toString());
+                    break;
+                case ColumnStore::Kind::Other:
+                    store.others.push_back(v);
+                    break;
+                }
+            }
+            const TableComponent::Bookmark mark = m_component.bookmarkOf(r);
+            m_keyWidth = int(mark.key.size());
+            m_rowIds.push_back(mark.rowId);
+            for (const QVariant &k : mark.key)
+                m_keys.push_back(k);
+        }
+        if (rows.size() < step)
+            break;
+        last = m_component.bookmarkOf(rows.last());
+        started = true;
+    }
+    m_count = int(m_rowIds.size());
+}
+
+QVariant TableModel::simpleValue(int row, int column) const
+{
+    const ColumnStore &store = m_store.at(column);
+    switch (store.kind) {
+    case ColumnStore::Kind::Number: {
+        const double v = store.numbers.at(row);
+        return std::isnan(v) ? QVariant() : QVariant(v);
+    }
+    case ColumnStore::Kind::Date: {
+        const qint64 d = store.days.at(row);
+        return d == NullDay ? QVariant() : QVariant(QDate::fromJulianDay(d));
+    }
+    case ColumnStore::Kind::Text: {
+        const QString &s = store.texts.at(row);
+        return s.isNull() ? QVariant() : QVariant(s);
+    }
+    case ColumnStore::Kind::Other:
+        return store.others.at(row);
+    }
+    return QVariant();
+}
+
+// ------------------------------------------------------- advanced pages ---
+
+const TableModel::Page *TableModel::pageFor(int row) const
+{
+    const int number = row / m_pageSize;
+    auto it = m_pages.constFind(number);
+    if (it != m_pages.constEnd()) {
+        if (m_recent.last() != number) {
+            m_recent.removeOne(number);
+            m_recent.append(number);
+        }
+        return it.value();
+    }
+    try {
+        auto *page = new Page{readPage(number)};
+        m_pages.insert(number, page);
+        m_recent.append(number);
+        evict();
+        return page;
+    } catch (const DatabaseError &e) {
+        m_lastError = e.message();
+        return nullptr;
+    }
+}
+
+void TableModel::evict() const
+{
+    while (m_pages.size() > m_maxPages) {
+        const int oldest = m_recent.takeFirst();
+        delete m_pages.take(oldest);
+    }
+}
+
+void TableModel::noteRow(int row, const Record &record) const
+{
+    if (row > 0 && ((row + 1) % m_anchorSpacing == 0 || row % m_anchorSpacing == 0))
+        m_anchors[row] = m_component.bookmarkOf(record);
+}
+
+QList<Record> TableModel::readPage(int number) const
+{
+    const int first = number * m_pageSize;
+    const int last = std::min(m_count, first + m_pageSize) - 1;
+    const int size = last - first + 1;
+
+    // The nearest known record before the page and after it.
+    int beforeRow = -1, afterRow = m_count;
+    TableComponent::Bookmark beforeMark, afterMark;
+    auto consider = [&](int row, const TableComponent::Bookmark &mark) {
+        if (row < first && row > beforeRow) {
+            beforeRow = row;
+            beforeMark = mark;
+        } else if (row > last && row < afterRow) {
+            afterRow = row;
+            afterMark = mark;
+        }
+    };
+    auto below = m_anchors.lower_bound(first);
+    if (below != m_anchors.begin())
+        consider(std::prev(below)->first, std::prev(below)->second);
+    auto above = m_anchors.upper_bound(last);
+    if (above != m_anchors.end())
+        consider(above->first, above->second);
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
+        const QList<Record> &rows = it.value()->rows;
+        if (rows.isEmpty())
+            continue;
+        const int start = it.key() * m_pageSize;
+        consider(start, m_component.bookmarkOf(rows.first()));
+        consider(start + int(rows.size()) - 1, m_component.bookmarkOf(rows.last()));
+    }
+
+    QList<Record> rows;
+    if (first - 1 - beforeRow <= afterRow - (last + 1)) {
+        const TableComponent::Bookmark mark = walk(beforeRow, beforeMark, first - 1);
+        rows = m_component.fetchAfter(first == 0 ? nullptr : &mark, size);
+    } else {
+        const TableComponent::Bookmark mark = walk(afterRow, afterMark, last + 1);
+        rows = m_component.fetchBefore(last + 1 == m_count ? nullptr : &mark, size);
+        std::reverse(rows.begin(), rows.end());
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        noteRow(first + i, rows.at(i));
+    return rows;
+}
+
+TableComponent::Bookmark TableModel::walk(int fromRow, const TableComponent::Bookmark &from, int toRow) const
+{
+    TableComponent::Bookmark mark = from;
+    int row = fromRow;
+    const int step = std::max(m_pageSize, WalkStep);
+    while (row < toRow) {
+        const int n = std::min(step, toRow - row);
+        const QList<Record> rows = m_component.fetchAfter(row < 0 ? nullptr : &mark, n);
+        for (int i = 0; i < rows.size(); ++i)
+            noteRow(row + 1 + i, rows.at(i));
+        if (rows.size() < n)
+            throw DatabaseError(0, QStringLiteral("La tabla ha cambiado; vuelva a cargar la vista."));
+        mark = m_component.bookmarkOf(rows.last());
+        row += n;
+    }
+    while (row > toRow) {
+        const int n = std::min(step, row - toRow);
+        const QList<Record> rows = m_component.fetchBefore(row >= m_count ? nullptr : &mark, n);
+        for (int i = 0; i < rows.size(); ++i)
+            noteRow(row - 1 - i, rows.at(i));
+        if (rows.size() < n)
+            throw DatabaseError(0, QStringLiteral("La tabla ha cambiado; vuelva a cargar la vista."));
+        mark = m_component.bookmarkOf(rows.last());
+        row -= n;
+    }
+    return mark;
+}
+
+int TableModel::cachedRowCount() const
+{
+    int n = 0;
+    for (const Page *page : m_pages)
+        n += int(page->rows.size());
+    return n;
+}
+
+// -------------------------------------------------------------- records ---
+
+TableComponent::Bookmark TableModel::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return {};
+    if (m_mode == Mode::Simple) {
+        TableComponent::Bookmark mark;
+        mark.rowId = m_rowIds.at(row);
+        for (int i = 0; i < m_keyWidth; ++i)
+            mark.key.append(m_keys.at(size_t(row) * m_keyWidth + i));
+        return mark;
+    }
+    const Page *page = pageFor(row);
+    const int at = row % m_pageSize;
+    if (!page || at >= page->rows.size())
+        return {};
+    return m_component.bookmarkOf(page->rows.at(at));
+}
+
+Record TableModel::currentRecord(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return Record();
+    if (m_mode == Mode::Advanced) {
+        const Page *page = pageFor(row);
+        const int at = row % m_pageSize;
+        if (!page || at >= page->rows.size())
+            return Record();
+        return page->rows.at(at);
+    }
+    try {
+        if (m_component.gotoBookmark(bookmarkAt(row)))
+            return m_component.record();
+    } catch (const DatabaseError &e) {
+        m_lastError = e.message();
+    }
+    return Record();
+}
+
+int TableModel::rowOf(const TableComponent::Bookmark &mark) const
+{
+    if (m_mode == Mode::Simple) {
+        const auto it = std::find(m_rowIds.begin(), m_rowIds.end(), mark.rowId);
+        return it == m_rowIds.end() ? -1 : int(it - m_rowIds.begin());
+    }
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
+        const QList<Record> &rows = it.value()->rows;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).rowId() == mark.rowId)
+                return it.key() * m_pageSize + i;
+    }
+    return -1;
+}
+
+} // namespace molvar

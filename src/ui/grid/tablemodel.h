@@ -1,0 +1,142 @@
+#pragma once
+
+#include "gridcolumn.h"
+#include "tablecomponent.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QMap>
+
+#include <map>
+#include <vector>
+
+namespace molvar {
+
+// The rows of a table component as a read-only grid model.
+//
+// Advanced mode (the default) never holds the whole view. Rows are read in
+// keyed pages of pageSize() records (fetchAfter/fetchBefore), at most
+// maxPages() pages are kept (least recently used first out), and the row
+// count is one COUNT taken when the view is (re)set.
+//
+// Reaching a row far from every cached page: a page can only be read after
+// or before a known record, so the model keeps sparse anchors, the
+// bookmarks of the records on both sides of every block boundary (a block
+// is anchorSpacing() rows, a multiple of the page size, chosen so that at
+// most about 2,000 anchors exist whatever the size of the view). A page is
+// read from the nearest known record: a cached page, an anchor, the start
+// or the end of the view (the end is exact because the count is known).
+// When that record is not next to the page, the model walks to it in big
+// keyed steps, reading records and dropping them at once, and keeps the
+// anchors it passes. So a jump costs the rows up to the nearest known
+// record: the first jump into the middle of a big view reads half of it
+// once, whole records with their lookups (tens of microseconds a row:
+// seconds at 100,000 rows, far longer at a million), and later jumps
+// anywhere already walked read at most one block. Rows are never addressed
+// by OFFSET. Memory stays bounded whatever the size of the view: a few
+// pages plus at most about 2,000 anchors. A read of the key columns alone
+// in the component would make the walk many times cheaper; until then a
+// far first jump is the price of exact row numbers.
+//
+// Simple mode reads every record of the view once, in pages, and keeps
+// only the shown columns' values, one typed vector per column, plus the
+// bookmark of each row; sorting, filtering and grouping then happen in
+// memory (e.g. a QSortFilterProxyModel on top, which sorts on RawValueRole).
+//
+// Database errors while reading are caught: the cells read empty and
+// lastError() tells what happened, so a failing page never throws into
+// the event loop.
+class TableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Advanced, Simple };
+    enum Role {
+        RawValueRole = Qt::UserRole + 1, // the value as read: double, QDate, QString, or empty
+        FormatRole                      // headerData: the column's GridColumn::Format as int
+    };
+
+    TableModel(TableComponent &component, QList<GridColumn> columns, QObject *parent = nullptr);
+    ~TableModel() override;
+
+    TableComponent &component() const { return m_component; }
+    const QList<GridColumn> &columns() const { return m_columns; }
+
+    Mode mode() const { return m_mode; }
+    // Switches the mode and reloads.
+    void setMode(Mode mode);
+    int pageSize() const { return m_pageSize; }
+    int maxPages() const { return m_maxPages; }
+    // Both take effect at the next reload(); pages of at least 2 rows, at
+    // least 2 pages.
+    void setPageSize(int rows);
+    void setMaxPages(int pages);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The whole record of a row (all the component's fields), read from the
+    // cache in advanced mode and from its bookmark in simple mode (which
+    // moves the component onto it). Invalid for a row out of range.
+    Record currentRecord(int row) const;
+    TableComponent::Bookmark bookmarkAt(int row) const;
+    // The row of a bookmark when it is in a cached page (advanced) or in
+    // memory (simple); -1 otherwise.
+    int rowOf(const TableComponent::Bookmark &mark) const;
+
+    // Forgets every page, anchor and loaded row and counts the view again:
+    // after a change of the data, order, range or filter of the component.
+    void reload();
+
+    // The value of a cell as shown by the grid.
+    static QString formatValue(const GridColumn &column, const QVariant &raw);
+
+    // Rows held in pages now (advanced) and the most it may hold.
+    int cachedRowCount() const;
+    int maxCachedRows() const { return m_pageSize * m_maxPages; }
+    int anchorCount() const { return int(m_anchors.size()); }
+    int anchorSpacing() const { return m_anchorSpacing; }
+    QString lastError() const { return m_lastError; }
+
+private:
+    struct Page;
+    struct ColumnStore;
+
+    void resetAdvanced();
+    void loadSimple();
+    const Page *pageFor(int row) const;
+    QList<Record> readPage(int page) const;
+    // Walks from the known record at `fromRow` (-1: before the start, m_count:
+    // past the end) to `toRow` and returns its bookmark.
+    TableComponent::Bookmark walk(int fromRow, const TableComponent::Bookmark &from, int toRow) const;
+    void noteRow(int row, const Record &record) const;
+    void evict() const;
+    QVariant rawValue(const Record &record, int column) const;
+    QVariant simpleValue(int row, int column) const;
+
+    TableComponent &m_component;
+    QList<GridColumn> m_columns;
+    Mode m_mode = Mode::Advanced;
+    int m_pageSize = 100;
+    int m_maxPages = 5;
+    int m_count = 0;
+
+    // advanced mode
+    mutable QMap<int, Page *> m_pages;   // by page number
+    mutable QList<int> m_recent;          // page numbers, most recent last
+    mutable std::map<int, TableComponent::Bookmark> m_anchors;
+    int m_anchorSpacing = 0;
+
+    // simple mode
+    std::vector<ColumnStore> m_store;
+    std::vector<qint64> m_rowIds;
+    std::vector<QVariant> m_keys;         // keyWidth values per row
+    int m_keyWidth = 0;
+
+    mutable QString m_lastError;
+};
+
+} // namespace molvar

@@ -1,0 +1,298 @@
+// The grid model over a component, on both engines: the lazy keyed pages
+// against the full ordered reading of the same view (first, middle, last
+// and far rows, both directions), the bound of its cache and anchors,
+// reloading after changes, and "Modo simple" row by row against it.
+
+#include "database.h"
+#include "gridexporter.h"
+#include "rowwriter.h"
+#include "schemacatalog.h"
+#include "tablecomponent.h"
+#include "tablemodel.h"
+#include "testenvironment.h"
+#include "transaction.h"
+
+#include <QFile>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace molvar;
+
+namespace {
+
+constexpr int Rows = 2500;
+
+// Names repeat (ties in the name order are broken by the row identity)
+// and do not follow the codes.
+QString nameOf(int code)
+{
+    return QStringLiteral("Cliente %1").arg((code * 37) % 700, 3, 10, QLatin1Char('0'));
+}
+
+QList<GridColumn> columns()
+{
+    return {
+        {QStringLiteral("Codigo"), QStringLiteral("Código"), Qt::AlignRight | Qt::AlignVCenter, GridColumn::Format::Text},
+        {QStringLiteral("Nombre"), QStringLiteral("Nombre"), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
+        {QStringLiteral("Descuento"), QStringLiteral("Descuento"), Qt::AlignRight | Qt::AlignVCenter, GridColumn::Format::Money},
+    };
+}
+
+void setOrder(TableComponent &t, const QString &index)
+{
+    if (index.isEmpty())
+        t.setPrimaryOrder();
+    else
+        t.setIndexName(index);
+}
+
+// The codes of the view read record by record through the cursor.
+QList<double> fullOrder(Database &db, const QString &index)
+{
+    TableComponent t(db, QStringLiteral("clientes"));
+    setOrder(t, index);
+    t.open();
+    QList<double> out;
+    t.first();
+    for (bool more = !t.isEmpty(); more; more = t.next())
+        out.append(t.asFloat(QStringLiteral("Codigo")));
+    return out;
+}
+
+double codeAt(const TableModel &m, int row)
+{
+    return m.data(m.index(row, 0), TableModel::RawValueRole).toDouble();
+}
+
+} // namespace
+
+class TestTableModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->createCompany();
+        m_db = m_env->openCompany();
+        Transaction tx(*m_db);
+        RowWriter w(*m_db, *SchemaCatalog::instance().table(QStringLiteral("clientes")));
+        for (int code = 1; code <= Rows; ++code) {
+            QVariantList row(16);
+            row[0] = code;
+            row[1] = nameOf(code);
+            row[15] = code * 1.5 + 1000;
+            w.insert(row);
+        }
+        tx.commit();
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_env.reset();
+    }
+
+    void readsTheViewInOrder_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QList<int>>("rows");
+        const QList<int> jumps = {0, 1, Rows / 2, Rows - 1, 10, Rows - 2, 1300, 7, 2201, 1299, 1301, 640, Rows / 2};
+        QTest::newRow("code, pages of 7") << QString() << 7 << jumps;
+        QTest::newRow("name, pages of 7") << QStringLiteral("NOM") << 7 << jumps;
+        QTest::newRow("name, pages of 100") << QStringLiteral("NOM") << 100 << jumps;
+        QTest::newRow("name, far both ways") << QStringLiteral("NOM") << 10 << QList<int>{1800, 600, 1200, 2000, 300, 1500};
+    }
+    void readsTheViewInOrder()
+    {
+        QFETCH(QString, index);
+        QFETCH(int, pageSize);
+        QFETCH(QList<int>, rows);
+        const QList<double> expected = fullOrder(*m_db, index);
+        QCOMPARE(expected.size(), Rows);
+
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        setOrder(t, index);
+        t.open();
+        TableModel m(t, columns());
+        m.setPageSize(pageSize);
+        m.setMaxPages(3);
+        m.reload();
+        QCOMPARE(m.rowCount(), Rows);
+        QCOMPARE(m.columnCount(), 3);
+        for (const int row : rows) {
+            QCOMPARE(codeAt(m, row), expected.at(row));
+            QCOMPARE(m.currentRecord(row).asFloat(QStringLiteral("Codigo")), expected.at(row));
+            QCOMPARE(m.bookmarkAt(row).rowId, m.currentRecord(row).rowId());
+            QCOMPARE(m.rowOf(m.bookmarkAt(row)), row);
+            QVERIFY(m.cachedRowCount() <= m.maxCachedRows());
+        }
+        QVERIFY(m.anchorCount() <= 2 * (Rows / m.anchorSpacing() + 1));
+        QVERIFY(m.lastError().isEmpty());
+    }
+
+    void walksEveryRowBothWays()
+    {
+        const QList<double> expected = fullOrder(*m_db, QStringLiteral("NOM"));
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.open();
+        TableModel m(t, columns());
+        m.setPageSize(9);
+        m.setMaxPages(2);
+        m.reload();
+        for (int row = 0; row < Rows; ++row) {
+            QCOMPARE(codeAt(m, row), expected.at(row));
+            QVERIFY(m.cachedRowCount() <= m.maxCachedRows());
+        }
+        m.reload();
+        for (int row = Rows - 1; row >= 0; --row) {
+            QCOMPARE(codeAt(m, row), expected.at(row));
+            QVERIFY(m.cachedRowCount() <= m.maxCachedRows());
+        }
+    }
+
+    void showsFormattedCells()
+    {
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        TableModel m(t, columns());
+        QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+        QCOMPARE(m.headerData(2, Qt::Horizontal, TableModel::FormatRole).toInt(), int(GridColumn::Format::Money));
+        QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("1"));
+        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("1.001,50"));
+        QCOMPARE(m.data(m.index(Rows - 1, 2)).toString(), QStringLiteral("4.750,00"));
+        QCOMPARE(m.data(m.index(0, 2), TableModel::RawValueRole).toDouble(), 1001.5);
+        QCOMPARE(Qt::Alignment(m.data(m.index(0, 2), Qt::TextAlignmentRole).toInt()), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(TableModel::formatValue({QString(), QString(), Qt::AlignLeft, GridColumn::Format::Date}, QDate(2024, 2, 9)),
+                 QStringLiteral("09/02/2024"));
+        QCOMPARE(TableModel::formatValue(columns().at(2), QVariant()), QString());
+    }
+
+    void emptyView()
+    {
+        TableComponent t(*m_db, QStringLiteral("tecnicos"));
+        t.open();
+        for (const TableModel::Mode mode : {TableModel::Mode::Advanced, TableModel::Mode::Simple}) {
+            TableModel m(t, {{QStringLiteral("Codigo"), QStringLiteral("Código")}});
+            m.setMode(mode);
+            QCOMPARE(m.rowCount(), 0);
+            QVERIFY(!m.currentRecord(0).isValid());
+            QVERIFY(!m.bookmarkAt(0).isValid());
+        }
+    }
+
+    void reloadsAfterChanges_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("advanced") << int(TableModel::Mode::Advanced);
+        QTest::newRow("simple") << int(TableModel::Mode::Simple);
+    }
+    void reloadsAfterChanges()
+    {
+        QFETCH(int, mode);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.open();
+        TableModel m(t, columns());
+        m.setPageSize(10);
+        m.setMode(TableModel::Mode(mode));
+        QCOMPARE(codeAt(m, Rows - 1), fullOrder(*m_db, QStringLiteral("NOM")).last());
+
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), 90000);
+        t.setValue(QStringLiteral("Nombre"), QStringLiteral("AAA primero"));
+        t.post();
+        m.reload();
+        QCOMPARE(m.rowCount(), Rows + 1);
+        QCOMPARE(codeAt(m, 0), 90000.0);
+        QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("AAA primero"));
+        QCOMPARE(codeAt(m, Rows), fullOrder(*m_db, QStringLiteral("NOM")).last());
+
+        const TableComponent::Bookmark mark = m.bookmarkAt(Rows);
+        QVERIFY(t.gotoBookmark(mark));
+        t.remove();
+        QVERIFY(t.gotoBookmark(m.bookmarkAt(0)));
+        t.remove();
+        m.reload();
+        QCOMPARE(m.rowCount(), Rows - 1);
+        const QList<double> expected = fullOrder(*m_db, QStringLiteral("NOM"));
+        for (const int row : {0, Rows / 2, Rows - 2})
+            QCOMPARE(codeAt(m, row), expected.at(row));
+    }
+
+    void simpleModeEqualsAdvanced()
+    {
+        TableComponent lazy(*m_db, QStringLiteral("clientes"));
+        lazy.setIndexName(QStringLiteral("NOM"));
+        lazy.open();
+        TableComponent whole(*m_db, QStringLiteral("clientes"));
+        whole.setIndexName(QStringLiteral("NOM"));
+        whole.open();
+        TableModel advanced(lazy, columns());
+        advanced.setPageSize(25);
+        advanced.setMaxPages(2);
+        advanced.reload();
+        TableModel simple(whole, columns());
+        simple.setPageSize(25);
+        simple.setMode(TableModel::Mode::Simple);
+        QCOMPARE(simple.rowCount(), advanced.rowCount());
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QModelIndex a = advanced.index(row, column);
+                const QModelIndex s = simple.index(row, column);
+                QCOMPARE(simple.data(s), advanced.data(a));
+                QCOMPARE(simple.data(s, TableModel::RawValueRole), advanced.data(a, TableModel::RawValueRole));
+            }
+        }
+        for (const int row : {0, 1234, Rows - 1}) {
+            QCOMPARE(simple.bookmarkAt(row).rowId, advanced.bookmarkAt(row).rowId);
+            QCOMPARE(simple.bookmarkAt(row).key, advanced.bookmarkAt(row).key);
+            QCOMPARE(simple.currentRecord(row).asString(QStringLiteral("Nombre")),
+                     advanced.currentRecord(row).asString(QStringLiteral("Nombre")));
+            QCOMPARE(simple.rowOf(simple.bookmarkAt(row)), row);
+        }
+
+        // In memory, a proxy sorts on the values, not on their text.
+        QSortFilterProxyModel sorted;
+        sorted.setSourceModel(&simple);
+        sorted.setSortRole(TableModel::RawValueRole);
+        sorted.sort(2, Qt::DescendingOrder);
+        QCOMPARE(sorted.data(sorted.index(0, 0), TableModel::RawValueRole).toDouble(), double(Rows));
+        QCOMPARE(sorted.data(sorted.index(Rows - 1, 2)).toString(), QStringLiteral("1.001,50"));
+        sorted.setFilterKeyColumn(1);
+        sorted.setFilterFixedString(nameOf(1));
+        QCOMPARE(sorted.rowCount(), Rows / 700 + 1);
+    }
+
+    void exportsTheLazyViewWithinItsCache()
+    {
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        TableModel m(t, columns());
+        m.setPageSize(50);
+        m.setMaxPages(2);
+        m.reload();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("clientes.csv"));
+        GridExporter exporter(m, {1, 0, 2});
+        QVERIFY2(exporter.write(GridExporter::Format::Csv, file), qPrintable(exporter.errorString()));
+        QVERIFY(m.cachedRowCount() <= m.maxCachedRows());
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(in.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), Rows + 1);
+        QCOMPARE(lines.first(), QStringLiteral("Nombre;Código;Descuento"));
+        QCOMPARE(lines.at(1), nameOf(1) + QStringLiteral(";1;1001,50"));
+        QCOMPARE(lines.last(), nameOf(Rows) + QStringLiteral(";2500;4750,00"));
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Database> m_db;
+};
+
+QTEST_MAIN(TestTableModel)
+#include "tst_tablemodel.moc"
