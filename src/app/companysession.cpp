@@ -1,0 +1,69 @@
+#include "companysession.h"
+
+#include "database.h"
+#include "databaseerror.h"
+#include "tablecomponent.h"
+#include "tdm1.h"
+#include "tdm2.h"
+
+namespace molvar {
+
+CompanySession::CompanySession(Workspace workspace, StartupSettings settings)
+    : m_workspace(std::move(workspace))
+    , m_settings(std::move(settings))
+{
+}
+
+CompanySession::~CompanySession()
+{
+    // The company module goes before the global one, as it came after it.
+    m_company.reset();
+    m_globals.reset();
+}
+
+void CompanySession::openGlobals()
+{
+    m_workspace.initialize();
+    m_globals = std::make_unique<Tdm2>(m_workspace.openGlobal());
+}
+
+Tdm2 &CompanySession::globals() const
+{
+    if (!m_globals)
+        throw DatabaseError(OtherError, QStringLiteral("Los datos globales no están abiertos"));
+    return *m_globals;
+}
+
+bool CompanySession::companyRecordExists(const QString &code) const
+{
+    if (code.isEmpty())
+        return false;
+    TableComponent t(globals().database(), QStringLiteral("empresas"));
+    t.open();
+    return t.findKey({code});
+}
+
+void CompanySession::selectCompany(const QString &code)
+{
+    m_company.reset();
+    m_company = std::make_unique<Tdm1>(m_workspace.openCompany(code), code);
+    m_settings.setRememberedCompany(code);
+}
+
+void CompanySession::closeCompany()
+{
+    m_company.reset();
+}
+
+QString CompanySession::caption() const
+{
+    if (!m_company || !m_globals)
+        return QStringLiteral("Molvar");
+    TableComponent t(m_globals->database(), QStringLiteral("empresas"));
+    t.open();
+    const QString code = m_company->companyCode();
+    const QString name = t.findKey({code}) ? t.asString(QStringLiteral("NOMBRE")) : QString();
+    return QStringLiteral("Molvar [") + code + QLatin1Char(' ') + name + QLatin1Char(']');
+}
+
+} // namespace molvar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "startupsettings.h"
+#include "workspace.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace molvar {
+
+class Tdm1;
+class Tdm2;
+
+// The run's data: the workspace, the global data module (for the whole
+// run) and the data module of the current company. There is never more
+// than one company module; selecting a company destroys the previous one
+// before the new one is created.
+class CompanySession
+{
+public:
+    CompanySession(Workspace workspace, StartupSettings settings);
+    ~CompanySession();
+    CompanySession(const CompanySession &) = delete;
+    CompanySession &operator=(const CompanySession &) = delete;
+
+    const Workspace &workspace() const { return m_workspace; }
+    const StartupSettings &settings() const { return m_settings; }
+
+    // Initialises the workspace (idempotent) and opens the global module.
+    // Throws DatabaseError.
+    void openGlobals();
+    Tdm2 &globals() const;
+
+    // Whether empresas holds a record with that code.
+    bool companyRecordExists(const QString &code) const;
+
+    // Points the company module at `code`: the current module is destroyed
+    // first, the new one opens the company's tables, and the code is
+    // written to General/Empresa. Throws DatabaseError; then no company is
+    // open.
+    void selectCompany(const QString &code);
+    // Destroys the company module, if any.
+    void closeCompany();
+    Tdm1 *company() const { return m_company.get(); }
+
+    // "Molvar [CODE NAME]" of the current company record; "Molvar" when no
+    // company is open.
+    QString caption() const;
+
+private:
+    Workspace m_workspace;
+    StartupSettings m_settings;
+    std::unique_ptr<Tdm2> m_globals;
+    std::unique_ptr<Tdm1> m_company;
+};
+
+} // namespace molvar

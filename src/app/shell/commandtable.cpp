@@ -1,0 +1,119 @@
+#include "commandtable.h"
+
+#include <QStringList>
+
+namespace molvar {
+
+namespace {
+
+using Opening = CommandTable::Opening;
+
+CommandTable::Command cmd(const QString &menu, const QString &item, const QString &kind, const QString &caption,
+                          Opening opening)
+{
+    return {menu, item, kind, caption, opening};
+}
+
+} // namespace
+
+const QList<CommandTable::Command> &CommandTable::commands()
+{
+    static const QString masters = QStringLiteral("&Ficheros/Ficheros maestros");
+    static const QString auxiliary = QStringLiteral("&Ficheros/Ficheros auxiliares");
+    static const QString files = QStringLiteral("&Ficheros");
+    static const QString processes = QStringLiteral("Procesos");
+    static const QString reports = QStringLiteral("Informes");
+    static const QString utilities = QStringLiteral("Utilidades");
+    static const QString window = QStringLiteral("Ventana");
+    static const QList<Command> table = {
+        cmd(masters, QStringLiteral("Pacientes"), QStringLiteral("Tbrwcli"), QStringLiteral("Pacientes"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Clinicas"), QStringLiteral("Tbrwdentista"), QStringLiteral("Dentistas-Prescriptores"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Dentistas - Prescriptores"), QStringLiteral("Tbrwprescrip"), QStringLiteral("Dentistas - Prescriptores"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Proveedores"), QStringLiteral("Tbrwprov"), QStringLiteral("Proveedores"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Trabajos"), QStringLiteral("Tbrwmateriales"), QStringLiteral("Trabajos"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Materiales"), QStringLiteral("Tbrwclotes"), QStringLiteral("Materiales"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Protocolos"), QStringLiteral("Tbrwproto"), QStringLiteral("Protocolos"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Contactos"), QStringLiteral("Tbrwcontactos"), QStringLiteral("Contactos"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Conceptos de gastos"), QStringLiteral("Tbrwgastos"), QStringLiteral("Grupos de gastos"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Series facturas"), QStringLiteral("Tbrwfrasseries"), QStringLiteral("Series de facturas"), Opening::OpenList),
+        cmd(masters, QStringLiteral("Plantillas email"), QStringLiteral("Tbrwpemail"), QStringLiteral("Plantillas de email"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Formas de pago"), QStringLiteral("Tbrwfpagos"), QStringLiteral("Formas de pagos"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Provincias"), QStringLiteral("Tfprovincia"), QStringLiteral("Provincias"), Opening::SingleModeless),
+        cmd(auxiliary, QStringLiteral("Cuentas contables"), QStringLiteral("Tbrwcuent"), QStringLiteral("Cuentas"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Tipos de contactos"), QStringLiteral("Tbrwtcon"), QStringLiteral("Tipos de contacto"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Tipos de articulos"), QStringLiteral("Tbrwtipoart"), QStringLiteral("Tipos de artículos"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Colores protesis"), QStringLiteral("Tbrwcolores"), QStringLiteral("Colores protesis"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Tecnico laboratorio"), QStringLiteral("Tbrwtecnico"), QStringLiteral("Tecnicos laboratorio"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Tipos de trabajos - protesis"), QStringLiteral("Tbrwtrab"), QStringLiteral("Tipos de trabajos - protesis"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Tipos de prueba"), QStringLiteral("Tbrwtp"), QStringLiteral("Tipos de prueba. Protesis"), Opening::OpenList),
+        cmd(auxiliary, QStringLiteral("Tipos de lotes"), QStringLiteral("Tbrwtipolotes"), QStringLiteral("Tipo de lotes"), Opening::OpenList),
+        cmd(files, QStringLiteral("Parametros"), QStringLiteral("Tempresadlg"), QStringLiteral("Datos de empresa."), Opening::SingleModeless),
+        cmd(files, QStringLiteral("Cambio empresa"), QString(), QString(), Opening::ChangeCompany),
+        cmd(processes, QStringLiteral("Ordenes de trabajo"), QStringLiteral("Tbrwordenes"), QStringLiteral("Ordenes de trabajo"), Opening::OpenList),
+        cmd(processes, QStringLiteral("Albaranes clinicas"), QStringLiteral("Tbrwalbaran"), QStringLiteral("Albaranes a clinicas"), Opening::OpenList),
+        cmd(processes, QStringLiteral("Mantenimiento facturas"), QStringLiteral("Tbrwfactura"), QStringLiteral("Facturas"), Opening::OpenList),
+        cmd(processes, QStringLiteral("Planificación trabajos"), QStringLiteral("Tdlgplaning"), QStringLiteral("Agenda planificación trabajos"), Opening::Modal),
+        cmd(processes, QStringLiteral("Facturas de gastos"), QStringLiteral("Tbrwfrasprov"), QStringLiteral("Compras y gastos"), Opening::OpenList),
+        cmd(processes, QStringLiteral("Movimientos de caja"), QStringLiteral("Tbrwcaixa"), QStringLiteral("Movimientos de caja"), Opening::OpenList),
+        cmd(processes, QStringLiteral("Cobros pendientes"), QStringLiteral("Tbrwpen"), QStringLiteral("Cobros pendientes"), Opening::OpenList),
+        cmd(processes, QStringLiteral("Pagos pendientes"), QString(), QString(), Opening::Nothing),
+        cmd(reports, QStringLiteral("Informes predefinidos"), QStringLiteral("Tdlginformes"), QStringLiteral("Informes"), Opening::Modal),
+        cmd(reports, QStringLiteral("Plantillas"), QStringLiteral("Tbrwplantillas"), QStringLiteral("Plantillas"), Opening::OpenList),
+        cmd(reports, QStringLiteral("Generador de informes"), QStringLiteral("Tbrwrepor"), QStringLiteral("Generador de informes y plantillas"), Opening::OpenList),
+        cmd(utilities, QStringLiteral("Configurar impresoras"), QStringLiteral("Tdlgimp"), QStringLiteral("Configurar Impresoras"), Opening::ModalCentred),
+        cmd(utilities, QStringLiteral("Copias de seguridad"), QStringLiteral("copias.exe"), QString(), Opening::External),
+        cmd(utilities, QStringLiteral("Regenerar tablas"), QStringLiteral("Tregendb"), QStringLiteral("Verificación y Regeneración de Ficheros"), Opening::Modal),
+        cmd(utilities, QStringLiteral("Simulador prestamo"), QStringLiteral("Tcalcinterdlg"), QStringLiteral("Calcular interés"), Opening::Modal),
+        cmd(utilities, QStringLiteral("Ayuda"), QString(), QString(), Opening::Nothing),
+        cmd(utilities, QStringLiteral("Acerca de..."), QStringLiteral("TAboutForm"), QStringLiteral("Acerca de Molvar ..."), Opening::Modal),
+        cmd(window, QStringLiteral("Mosaico vertical"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Mosaico horizontal"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Cascada"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Organizar"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Minimizar todas"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Maximizar todas"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Cerrar todas"), QString(), QString(), Opening::Nothing),
+    };
+    return table;
+}
+
+QStringList CommandTable::menus()
+{
+    QStringList out;
+    for (const Command &c : commands()) {
+        const QString top = c.menu.section(QLatin1Char('/'), 0, 0);
+        if (!out.contains(top))
+            out.append(top);
+    }
+    return out;
+}
+
+const CommandTable::Command *CommandTable::find(const QString &item)
+{
+    for (const Command &c : commands()) {
+        if (c.item == item)
+            return &c;
+    }
+    return nullptr;
+}
+
+const QList<CommandTable::Shortcut> &CommandTable::shortcuts()
+{
+    static const QList<Shortcut> bar = {
+        {QStringLiteral("Pacientes"), QStringLiteral("Pacientes"), false},
+        {QStringLiteral("Clinicas"), QStringLiteral("Clinicas"), true},
+        {QStringLiteral("Dentistas"), QStringLiteral("Dentistas - Prescriptores"), false},
+        {QStringLiteral("Trabajos"), QStringLiteral("Trabajos"), false},
+        {QStringLiteral("Ordenes de trabajo"), QStringLiteral("Ordenes de trabajo"), false},
+        {QStringLiteral("Albaranes clinicas"), QStringLiteral("Albaranes clinicas"), false},
+        {QStringLiteral("Mto. Facturas"), QStringLiteral("Mantenimiento facturas"), false},
+        {QStringLiteral("Proveedores"), QStringLiteral("Proveedores"), false},
+        {QStringLiteral("Gen.Informes"), QStringLiteral("Generador de informes"), false},
+        {QStringLiteral("Planificación trabajos"), QStringLiteral("Planificación trabajos"), false},
+        {QStringLiteral("Parámetros"), QStringLiteral("Parametros"), false},
+        {QStringLiteral("Cambio empresa"), QStringLiteral("Cambio empresa"), false},
+    };
+    return bar;
+}
+
+} // namespace molvar

@@ -1,0 +1,330 @@
+#include "tprincipal.h"
+
+#include "commandtable.h"
+#include "companysession.h"
+#include "databaseerror.h"
+#include "keyboardfilter.h"
+#include "modalrunner.h"
+#include "promptservice.h"
+#include "standardquestions.h"
+#include "tbrwemp.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <exception>
+
+namespace molvar {
+
+namespace {
+
+const char *const kKindProperty = "molvarKind";
+
+QString programFolderFile(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+} // namespace
+
+Tprincipal::Tprincipal(CompanySession &session, QWidget *parent)
+    : QMainWindow(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("Tprincipal"));
+    setWindowTitle(QStringLiteral("Molvar"));
+
+    // Dates "dd/mm/yyyy" and the decimal comma for the whole program.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    qApp->installEventFilter(new KeyboardFilter(this));
+
+    m_workArea = new QMdiArea(this);
+    m_workArea->setObjectName(QStringLiteral("workArea"));
+    m_workArea->setBackground(Qt::white);
+    setCentralWidget(m_workArea);
+    // The wallpaper is optional: a missing or unreadable picture leaves the
+    // work area white.
+    m_wallpaper.load(m_session.workspace().folder().path(QStringLiteral("bmp/fondo800x600.bmp")));
+    if (!m_wallpaper.isNull())
+        m_workArea->installEventFilter(this);
+
+    buildMenus();
+    buildShortcuts();
+    buildStatusBar();
+}
+
+Tprincipal::~Tprincipal()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_singles))
+        delete w.data();
+}
+
+void Tprincipal::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("Principal"));
+    QHash<QString, QMenu *> menus;
+    for (const CommandTable::Command &c : CommandTable::commands()) {
+        QMenu *menu = menus.value(c.menu);
+        if (!menu) {
+            // A submenu sits in its top-level menu where its first item goes.
+            const QString top = c.menu.section(QLatin1Char('/'), 0, 0);
+            QMenu *topMenu = menus.value(top);
+            if (!topMenu) {
+                topMenu = menuBar()->addMenu(top);
+                menus.insert(top, topMenu);
+            }
+            menu = topMenu;
+            if (c.menu != top) {
+                menu = topMenu->addMenu(c.menu.section(QLatin1Char('/'), 1));
+                menus.insert(c.menu, menu);
+            }
+        }
+        QAction *a = menu->addAction(c.item);
+        a->setEnabled(isAvailable(c.item));
+        const QString item = c.item;
+        connect(a, &QAction::triggered, this, [this, item] { runCommand(item); });
+        m_actions.insert(c.item, a);
+    }
+}
+
+void Tprincipal::buildShortcuts()
+{
+    m_shortcuts = addToolBar(QStringLiteral("Accesos directos"));
+    m_shortcuts->setObjectName(QStringLiteral("Accesos directos"));
+    m_shortcuts->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const CommandTable::Shortcut &s : CommandTable::shortcuts()) {
+        if (s.separatorBefore)
+            m_shortcuts->addSeparator();
+        QAction *a = m_shortcuts->addAction(s.text);
+        const QAction *menuAction = m_actions.value(s.item);
+        a->setEnabled(menuAction && menuAction->isEnabled());
+        const QString item = s.item;
+        connect(a, &QAction::triggered, this, [this, item] { runCommand(item); });
+    }
+}
+
+void Tprincipal::buildStatusBar()
+{
+    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Bloq Mayús"), this));
+    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Bloq Num"), this));
+}
+
+bool Tprincipal::isAvailable(const QString &item) const
+{
+    const CommandTable::Command *c = CommandTable::find(item);
+    if (!c)
+        return false;
+    switch (c->opening) {
+    case CommandTable::Opening::ChangeCompany:
+    case CommandTable::Opening::Nothing:
+        return true;
+    case CommandTable::Opening::External:
+        return QFileInfo::exists(programFolderFile(c->kind));
+    case CommandTable::Opening::OpenList:
+    case CommandTable::Opening::SingleModeless:
+    case CommandTable::Opening::Modal:
+    case CommandTable::Opening::ModalCentred:
+        break;
+    }
+    return WindowRegistry::has(c->kind);
+}
+
+QAction *Tprincipal::action(const QString &item) const
+{
+    return m_actions.value(item);
+}
+
+void Tprincipal::runCommand(const QString &item)
+{
+    const CommandTable::Command *c = CommandTable::find(item);
+    if (!c || !isAvailable(item))
+        return;
+    try {
+        switch (c->opening) {
+        case CommandTable::Opening::OpenList:
+            openList(c->kind, c->caption);
+            break;
+        case CommandTable::Opening::SingleModeless:
+            openSingle(c->kind, c->caption);
+            break;
+        case CommandTable::Opening::Modal:
+            openModal(c->kind, c->caption, false);
+            break;
+        case CommandTable::Opening::ModalCentred:
+            openModal(c->kind, c->caption, true);
+            break;
+        case CommandTable::Opening::External:
+            startExternal(c->kind);
+            break;
+        case CommandTable::Opening::ChangeCompany:
+            changeCompany();
+            break;
+        case CommandTable::Opening::Nothing:
+            break;
+        }
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
+}
+
+void Tprincipal::openList(const QString &kind, const QString &caption)
+{
+    // An open window of that kind is brought back rather than doubled.
+    for (QMdiSubWindow *sub : m_workArea->subWindowList()) {
+        if (sub->property(kKindProperty).toString() == kind) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_workArea->setActiveSubWindow(sub);
+            return;
+        }
+    }
+    QWidget *w = WindowRegistry::factory(kind)(m_session, nullptr);
+    if (!w)
+        return;
+    if (w->windowTitle().isEmpty())
+        w->setWindowTitle(caption);
+    QMdiSubWindow *sub = m_workArea->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setProperty(kKindProperty, kind);
+    w->show();
+}
+
+void Tprincipal::openSingle(const QString &kind, const QString &caption)
+{
+    QPointer<QWidget> &w = m_singles[kind];
+    if (!w) {
+        w = WindowRegistry::factory(kind)(m_session, this);
+        if (!w)
+            return;
+        w->setWindowFlag(Qt::Window);
+        if (w->windowTitle().isEmpty())
+            w->setWindowTitle(caption);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void Tprincipal::openModal(const QString &kind, const QString &caption, bool centred)
+{
+    std::unique_ptr<QWidget> w(WindowRegistry::factory(kind)(m_session, this));
+    auto *dialog = qobject_cast<QDialog *>(w.get());
+    if (!dialog)
+        return;
+    if (dialog->windowTitle().isEmpty())
+        dialog->setWindowTitle(caption);
+    if (centred && screen()) {
+        dialog->adjustSize();
+        dialog->move(screen()->availableGeometry().center() - dialog->rect().center());
+    }
+    ModalRunner::run(*dialog);
+}
+
+void Tprincipal::startExternal(const QString &program)
+{
+    QProcess::startDetached(programFolderFile(program), {}, QCoreApplication::applicationDirPath());
+}
+
+bool Tprincipal::runCompanyList()
+{
+    Tbrwemp list(m_session, this);
+    return ModalRunner::run(list) == Tbrwemp::Selected;
+}
+
+bool Tprincipal::startCompany()
+{
+    const QString remembered = m_session.settings().rememberedCompany();
+    bool ok = true;
+    if (m_session.companyRecordExists(remembered)) {
+        try {
+            m_session.selectCompany(remembered);
+        } catch (const DatabaseError &e) {
+            PromptService::instance().showError(e);
+            ok = false;
+        } catch (const std::exception &) {
+            PromptService::instance().showMessage(QStringLiteral("Error"),
+                                                  QStringLiteral("Fallo de excepción general"),
+                                                  PromptService::Icon::Error);
+            ok = false;
+        }
+    } else {
+        ok = runCompanyList();
+    }
+    if (!ok)
+        return false;
+    setWindowTitle(m_session.caption());
+    m_printing = m_session.settings().printing();
+    return true;
+}
+
+void Tprincipal::changeCompany()
+{
+    // The child windows work on the current company's module, which the
+    // change destroys: they close first, and a window that refuses to close
+    // (an editor with pending changes) stops the change.
+    m_workArea->closeAllSubWindows();
+    if (!m_workArea->subWindowList().isEmpty())
+        return;
+    for (const QPointer<QWidget> &w : std::as_const(m_singles)) {
+        if (w)
+            w->close();
+    }
+    if (!runCompanyList()) {
+        terminate();
+        return;
+    }
+    setWindowTitle(m_session.caption());
+}
+
+void Tprincipal::terminate()
+{
+    m_terminating = true;
+    Q_EMIT terminateRequested();
+}
+
+bool Tprincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_workArea && event->type() == QEvent::Resize)
+        paintWallpaper();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tprincipal::paintWallpaper()
+{
+    // White, with the picture centred.
+    QPixmap background(m_workArea->size());
+    background.fill(Qt::white);
+    QPainter painter(&background);
+    painter.drawPixmap((background.width() - m_wallpaper.width()) / 2,
+                       (background.height() - m_wallpaper.height()) / 2, m_wallpaper);
+    painter.end();
+    m_workArea->setBackground(background);
+}
+
+void Tprincipal::closeEvent(QCloseEvent *event)
+{
+    if (m_terminating || StandardQuestions::confirmQuit()) {
+        m_terminating = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace molvar

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "startupsettings.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+
+class QAction;
+class QCloseEvent;
+class QMdiArea;
+class QToolBar;
+
+namespace molvar {
+
+class CompanySession;
+class Tbrwemp;
+
+// The frame of the program: the work area where the list windows open as
+// child windows, the menu bar and the "Accesos directos" toolbar built from
+// CommandTable, and the status bar. It installs the keyboard rules on the
+// application and the Spanish forms of dates and numbers.
+//
+// Commands whose window kind has no factory in WindowRegistry are present
+// and disabled; the items that carry no action are enabled and do nothing.
+class Tprincipal : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Tprincipal(CompanySession &session, QWidget *parent = nullptr);
+    ~Tprincipal() override;
+
+    // The start-up choice of company: the remembered one when empresas
+    // still has it, otherwise the company list, modally. Then the caption
+    // and the printing preferences. Returns false when the program must
+    // end ("Salir", or a selection that failed and has been shown).
+    bool startCompany();
+    // "Cambio empresa": the child windows are closed, the company list is
+    // shown modally, then the caption is set again. "Salir" in the list
+    // ends the program (terminateRequested).
+    void changeCompany();
+
+    // Runs the command of a menu item, as its menu item does.
+    void runCommand(const QString &item);
+    // The menu item's action; nullptr when there is none.
+    QAction *action(const QString &item) const;
+    QToolBar *shortcutBar() const { return m_shortcuts; }
+    QMdiArea *workArea() const { return m_workArea; }
+
+    const StartupSettings::Printing &printing() const { return m_printing; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    // The program must end now, without the closing question.
+    void terminateRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildShortcuts();
+    void buildStatusBar();
+    bool isAvailable(const QString &item) const;
+    bool runCompanyList();
+    void openList(const QString &kind, const QString &caption);
+    void openSingle(const QString &kind, const QString &caption);
+    void openModal(const QString &kind, const QString &caption, bool centred);
+    void startExternal(const QString &program);
+    void terminate();
+    void paintWallpaper();
+
+    CompanySession &m_session;
+    QMdiArea *m_workArea = nullptr;
+    QToolBar *m_shortcuts = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QPointer<QWidget>> m_singles;
+    StartupSettings::Printing m_printing;
+    QPixmap m_wallpaper;
+    bool m_terminating = false;
+};
+
+} // namespace molvar

@@ -1,0 +1,413 @@
+// The main window: the start-up choice of company, the change of company
+// and its caption, the menus and the toolbar, and the closing question.
+
+#include "shelltestlab.h"
+
+#include "commandtable.h"
+#include "tbrwemp.h"
+#include "tdm1.h"
+#include "taboutform.h"
+#include "tprincipal.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace molvar;
+
+namespace {
+
+using Answer = PromptService::Answer;
+
+const QList<QPair<QString, QString>> kTwoCompanies = {
+    {QStringLiteral("0001"), QStringLiteral("Laboratorio Norte")},
+    {QStringLiteral("0002"), QStringLiteral("Prótesis Sur")},
+};
+
+// What a list hook did: how often the list was shown.
+struct ListScript
+{
+    int shown = 0;
+};
+
+// Answers the company list by selecting `code`, or with "Salir" when
+// `code` is empty.
+ModalRunner::Hook answerList(ListScript &script, const QString &code)
+{
+    return [&script, code](QDialog &d) {
+        auto *list = qobject_cast<Tbrwemp *>(&d);
+        if (!list)
+            return int(QDialog::Rejected);
+        ++script.shown;
+        list->show();
+        if (code.isEmpty()) {
+            list->quit();
+        } else {
+            list->setCurrentCode(code);
+            list->selectCompany();
+        }
+        return list->result();
+    };
+}
+
+QStringList itemsOf(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out.append(a->menu() ? QStringLiteral(">") + a->menu()->title() : a->text());
+    return out;
+}
+
+QMenu *menuNamed(const QMenuBar *bar, const QString &title)
+{
+    for (QAction *a : bar->actions()) {
+        if (a->menu() && a->menu()->title() == title)
+            return a->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { m_lab.reset(); }
+
+    // The remembered company opens without the list, unless empresas no
+    // longer has it (or none is remembered): then the list asks.
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<int>("listShown");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("none remembered") << QString() << 1 << QStringLiteral("Molvar [0001 Laboratorio Norte]");
+        QTest::newRow("remembered") << QStringLiteral("0002") << 0 << QStringLiteral("Molvar [0002 Prótesis Sur]");
+        QTest::newRow("remembered but gone") << QStringLiteral("0009") << 1
+                                             << QStringLiteral("Molvar [0001 Laboratorio Norte]");
+    }
+
+    void startUp()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(int, listShown);
+        QFETCH(QString, caption);
+        lab(kTwoCompanies);
+        if (!remembered.isEmpty())
+            m_lab->session->settings().setRememberedCompany(remembered);
+        ListScript script;
+        ModalRunner::setHook(answerList(script, QStringLiteral("0001")));
+        Tprincipal window(*m_lab->session);
+        QVERIFY(window.startCompany());
+        QCOMPARE(script.shown, listShown);
+        QCOMPARE(window.windowTitle(), caption);
+        QVERIFY(m_lab->session->company());
+        QCOMPARE(m_lab->session->settings().rememberedCompany(), m_lab->session->company()->companyCode());
+    }
+
+    void startUpEndsWithSalir()
+    {
+        lab(kTwoCompanies);
+        ListScript script;
+        ModalRunner::setHook(answerList(script, QString()));
+        Tprincipal window(*m_lab->session);
+        QVERIFY(!window.startCompany());
+        QVERIFY(!m_lab->session->company());
+    }
+
+    void startUpReadsThePrintingPreferences()
+    {
+        lab(kTwoCompanies);
+        m_lab->session->settings().setRememberedCompany(QStringLiteral("0001"));
+        {
+            QSettings ini(m_lab->session->settings().iniFile(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Impresoras/Facturas"), QStringLiteral("Laser"));
+            ini.setValue(QStringLiteral("Listados/Papel"), 2);
+            ini.setValue(QStringLiteral("Listados/Ancho"), 120);
+            ini.setValue(QStringLiteral("Listados/Alto"), 80);
+        }
+        Tprincipal window(*m_lab->session);
+        QVERIFY(window.startCompany());
+        QCOMPARE(window.printing().invoicePrinter, QStringLiteral("Laser"));
+        QCOMPARE(window.printing().paperWidth, 120);
+        QCOMPARE(window.printing().paperHeight, 80);
+    }
+
+    void changingCompany()
+    {
+        lab(kTwoCompanies);
+        m_lab->session->settings().setRememberedCompany(QStringLiteral("0001"));
+        Tprincipal window(*m_lab->session);
+        QVERIFY(window.startCompany());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Molvar [0001 Laboratorio Norte]"));
+        // A child window open before the change is closed first.
+        window.workArea()->addSubWindow(new QLabel(QStringLiteral("hija")))->show();
+
+        ListScript script;
+        ModalRunner::setHook(answerList(script, QStringLiteral("0002")));
+        QSignalSpy terminate(&window, &Tprincipal::terminateRequested);
+        window.action(QStringLiteral("Cambio empresa"))->trigger();
+        QCOMPARE(script.shown, 1);
+        QVERIFY(window.workArea()->subWindowList().isEmpty());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Molvar [0002 Prótesis Sur]"));
+        QCOMPARE(m_lab->session->company()->companyCode(), QStringLiteral("0002"));
+        QCOMPARE(m_lab->session->settings().rememberedCompany(), QStringLiteral("0002"));
+        QCOMPARE(terminate.count(), 0);
+    }
+
+    void salirDuringAChangeEndsTheProgram()
+    {
+        lab(kTwoCompanies);
+        m_lab->session->settings().setRememberedCompany(QStringLiteral("0001"));
+        Tprincipal window(*m_lab->session);
+        QVERIFY(window.startCompany());
+        ListScript script;
+        ModalRunner::setHook(answerList(script, QString()));
+        QSignalSpy terminate(&window, &Tprincipal::terminateRequested);
+        window.changeCompany();
+        QCOMPARE(terminate.count(), 1);
+        // Ending the program asks nothing more.
+        window.show();
+        QVERIFY(window.close());
+        QVERIFY(m_lab->prompts.prompts().isEmpty());
+    }
+
+    void menus()
+    {
+        lab();
+        Tprincipal window(*m_lab->session);
+        const QMenuBar *bar = window.menuBar();
+        QStringList titles;
+        for (const QAction *a : bar->actions())
+            titles.append(a->text());
+        QCOMPARE(titles, QStringList({QStringLiteral("&Ficheros"), QStringLiteral("Procesos"),
+                                      QStringLiteral("Informes"), QStringLiteral("Utilidades"),
+                                      QStringLiteral("Ventana")}));
+        const QMenu *files = menuNamed(bar, QStringLiteral("&Ficheros"));
+        QCOMPARE(itemsOf(files), QStringList({QStringLiteral(">Ficheros maestros"),
+                                              QStringLiteral(">Ficheros auxiliares"), QStringLiteral("Parametros"),
+                                              QStringLiteral("Cambio empresa")}));
+        QCOMPARE(itemsOf(files->actions().at(0)->menu()),
+                 QStringList({QStringLiteral("Pacientes"), QStringLiteral("Clinicas"),
+                              QStringLiteral("Dentistas - Prescriptores"), QStringLiteral("Proveedores"),
+                              QStringLiteral("Trabajos"), QStringLiteral("Materiales"), QStringLiteral("Protocolos"),
+                              QStringLiteral("Contactos"), QStringLiteral("Conceptos de gastos"),
+                              QStringLiteral("Series facturas"), QStringLiteral("Plantillas email")}));
+        QCOMPARE(itemsOf(files->actions().at(1)->menu()),
+                 QStringList({QStringLiteral("Formas de pago"), QStringLiteral("Provincias"),
+                              QStringLiteral("Cuentas contables"), QStringLiteral("Tipos de contactos"),
+                              QStringLiteral("Tipos de articulos"), QStringLiteral("Colores protesis"),
+                              QStringLiteral("Tecnico laboratorio"), QStringLiteral("Tipos de trabajos - protesis"),
+                              QStringLiteral("Tipos de prueba"), QStringLiteral("Tipos de lotes")}));
+        QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Procesos"))),
+                 QStringList({QStringLiteral("Ordenes de trabajo"), QStringLiteral("Albaranes clinicas"),
+                              QStringLiteral("Mantenimiento facturas"), QStringLiteral("Planificación trabajos"),
+                              QStringLiteral("Facturas de gastos"), QStringLiteral("Movimientos de caja"),
+                              QStringLiteral("Cobros pendientes"), QStringLiteral("Pagos pendientes")}));
+        QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Informes"))),
+                 QStringList({QStringLiteral("Informes predefinidos"), QStringLiteral("Plantillas"),
+                              QStringLiteral("Generador de informes")}));
+        QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Utilidades"))),
+                 QStringList({QStringLiteral("Configurar impresoras"), QStringLiteral("Copias de seguridad"),
+                              QStringLiteral("Regenerar tablas"), QStringLiteral("Simulador prestamo"),
+                              QStringLiteral("Ayuda"), QStringLiteral("Acerca de...")}));
+        QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Ventana"))),
+                 QStringList({QStringLiteral("Mosaico vertical"), QStringLiteral("Mosaico horizontal"),
+                              QStringLiteral("Cascada"), QStringLiteral("Organizar"),
+                              QStringLiteral("Minimizar todas"), QStringLiteral("Maximizar todas"),
+                              QStringLiteral("Cerrar todas")}));
+    }
+
+    // Commands whose window does not exist yet are disabled; the change of
+    // company and the items without an action are enabled.
+    void enabledCommands_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Pacientes") << QStringLiteral("Pacientes") << false;
+        QTest::newRow("Parametros") << QStringLiteral("Parametros") << false;
+        QTest::newRow("Planificación trabajos") << QStringLiteral("Planificación trabajos") << false;
+        QTest::newRow("Copias de seguridad") << QStringLiteral("Copias de seguridad") << false;
+        QTest::newRow("Simulador prestamo") << QStringLiteral("Simulador prestamo") << false;
+        QTest::newRow("Cambio empresa") << QStringLiteral("Cambio empresa") << true;
+        QTest::newRow("Pagos pendientes") << QStringLiteral("Pagos pendientes") << true;
+        QTest::newRow("Ayuda") << QStringLiteral("Ayuda") << true;
+        QTest::newRow("Cascada") << QStringLiteral("Cascada") << true;
+        QTest::newRow("Cerrar todas") << QStringLiteral("Cerrar todas") << true;
+    }
+
+    void enabledCommands()
+    {
+        QFETCH(QString, item);
+        lab();
+        Tprincipal window(*m_lab->session);
+        QVERIFY(window.action(item));
+        QTEST(window.action(item)->isEnabled(), "enabled");
+        if (window.action(item)->isEnabled() && item != QLatin1String("Cambio empresa")) {
+            window.action(item)->trigger();
+            QVERIFY(m_lab->prompts.prompts().isEmpty());
+        }
+    }
+
+    void toolbarAndStatusBar()
+    {
+        lab();
+        Tprincipal window(*m_lab->session);
+        QToolBar *bar = window.shortcutBar();
+        QCOMPARE(bar->windowTitle(), QStringLiteral("Accesos directos"));
+        QStringList texts;
+        for (const QAction *a : bar->actions())
+            texts.append(a->isSeparator() ? QStringLiteral("|") : a->text());
+        QCOMPARE(texts, QStringList({QStringLiteral("Pacientes"), QStringLiteral("|"), QStringLiteral("Clinicas"),
+                                     QStringLiteral("Dentistas"), QStringLiteral("Trabajos"),
+                                     QStringLiteral("Ordenes de trabajo"), QStringLiteral("Albaranes clinicas"),
+                                     QStringLiteral("Mto. Facturas"), QStringLiteral("Proveedores"),
+                                     QStringLiteral("Gen.Informes"), QStringLiteral("Planificación trabajos"),
+                                     QStringLiteral("Parámetros"), QStringLiteral("Cambio empresa")}));
+        QVERIFY(!bar->actions().constFirst()->isEnabled());
+        QVERIFY(bar->actions().constLast()->isEnabled());
+
+        QStringList labels;
+        for (const QLabel *l : window.statusBar()->findChildren<QLabel *>())
+            labels.append(l->text());
+        QVERIFY(labels.contains(QStringLiteral("Bloq Mayús")));
+        QVERIFY(labels.contains(QStringLiteral("Bloq Num")));
+    }
+
+    // A registered window kind enables its command; the command opens one
+    // child window and brings it back when it is open, even minimised.
+    void aRegisteredListOpensOnce()
+    {
+        lab();
+        int created = 0;
+        WindowRegistry::registerKind(QStringLiteral("Tbrwcolores"), [&](CompanySession &, QWidget *) {
+            ++created;
+            return new QLabel(QStringLiteral("colores"));
+        });
+        {
+            Tprincipal window(*m_lab->session);
+            QVERIFY(window.action(QStringLiteral("Colores protesis"))->isEnabled());
+            window.runCommand(QStringLiteral("Colores protesis"));
+            QCOMPARE(window.workArea()->subWindowList().size(), 1);
+            QMdiSubWindow *sub = window.workArea()->subWindowList().constFirst();
+            QCOMPARE(sub->widget()->windowTitle(), QStringLiteral("Colores protesis"));
+            sub->showMinimized();
+            window.runCommand(QStringLiteral("Colores protesis"));
+            QCOMPARE(created, 1);
+            QCOMPARE(window.workArea()->subWindowList().size(), 1);
+            QVERIFY(!sub->isMinimized());
+        }
+        WindowRegistry::unregisterKind(QStringLiteral("Tbrwcolores"));
+    }
+
+    // A modal command creates its dialog, shows it modally and destroys it.
+    void aboutIsModal()
+    {
+        lab();
+        TAboutForm::registerWindow();
+        {
+            Tprincipal window(*m_lab->session);
+            QVERIFY(window.action(QStringLiteral("Acerca de..."))->isEnabled());
+            QPointer<QDialog> shown;
+            QString caption;
+            ModalRunner::setHook([&](QDialog &d) {
+                shown = &d;
+                caption = d.windowTitle();
+                return int(QDialog::Accepted);
+            });
+            window.action(QStringLiteral("Acerca de..."))->trigger();
+            QCOMPARE(caption, QStringLiteral("Acerca de Molvar ..."));
+            QVERIFY(shown.isNull()); // destroyed after showing
+        }
+        WindowRegistry::unregisterKind(QStringLiteral("TAboutForm"));
+    }
+
+    void closingAsks_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("yes") << Answer::Yes << true;
+        QTest::newRow("no") << Answer::No << false;
+    }
+
+    void closingAsks()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, closed);
+        lab();
+        Tprincipal window(*m_lab->session);
+        window.show();
+        m_lab->prompts.queueAnswer(answer);
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(m_lab->prompts.prompts().size(), 1);
+        QCOMPARE(m_lab->prompts.last().caption, QStringLiteral("Atención"));
+        QCOMPARE(m_lab->prompts.last().text, QStringLiteral("¿Terminar ahora la ejecución de la aplicación?"));
+        QCOMPARE(m_lab->prompts.last().buttons, PromptService::Buttons::YesNo);
+    }
+
+    // The wallpaper of bmp/ sits centred on white; without it the work
+    // area is plain white.
+    void wallpaper_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("missing") << false;
+    }
+
+    void wallpaper()
+    {
+        QFETCH(bool, present);
+        lab();
+        if (present) {
+            QImage picture(20, 10, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(m_lab->env.home() + QStringLiteral("/bmp/fondo800x600.bmp")));
+        }
+        Tprincipal window(*m_lab->session);
+        window.resize(400, 300);
+        window.show();
+        const QBrush background = window.workArea()->background();
+        if (!present) {
+            QCOMPARE(background.color(), QColor(Qt::white));
+            QVERIFY(background.texture().isNull());
+            return;
+        }
+        const QImage image = background.texture().toImage();
+        QCOMPARE(image.size(), window.workArea()->size());
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+    }
+
+    void spanishForms()
+    {
+        lab();
+        Tprincipal window(*m_lab->session);
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+        QCOMPARE(QLocale().toString(QDate(2026, 3, 4), QStringLiteral("dd/MM/yyyy")), QStringLiteral("04/03/2026"));
+    }
+
+private:
+    void lab(const QList<QPair<QString, QString>> &companies = {})
+    {
+        m_lab = std::make_unique<ShellTestLab>(companies);
+    }
+
+    std::unique_ptr<ShellTestLab> m_lab;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
