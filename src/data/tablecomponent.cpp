@@ -487,19 +487,19 @@ QList<Record> TableComponent::runSelect(const Condition &extra, bool descending,
 // those equal on the first i-1 fields and greater on field i, for i from the
 // last field to the first; each such band is one index range, and the
 // bands follow each other in order. Empty values sort first.
-QList<Record> TableComponent::seek(const QVariantList &key, bool forward, bool inclusive, int limit) const
+QList<TableComponent::Condition> TableComponent::seekBands(const QVariantList &key, bool forward, bool inclusive) const
 {
-    QList<Record> out;
+    QList<Condition> out;
     const int n = int(qMin(key.size(), qsizetype(m_keyColumns.size())));
     QVariantList values;
     for (int i = 0; i < n; ++i)
         values.append(toEngine(m_keyColumns.at(i), key.at(i)));
 
-    for (int i = n - 1; i >= 0 && out.size() < limit; --i) {
-        Condition prefix;
+    for (int i = n - 1; i >= 0; --i) {
         QStringList parts;
+        QVariantList prefixParams;
         for (int j = 0; j < i; ++j)
-            appendEquals(parts, prefix.params, m_keyColumns.at(j), values.at(j));
+            appendEquals(parts, prefixParams, m_keyColumns.at(j), values.at(j));
         const QString col = column(m_keyColumns.at(i));
         const QVariant &v = values.at(i);
         const bool incl = inclusive && i == n - 1;
@@ -519,16 +519,97 @@ QList<Record> TableComponent::seek(const QVariantList &key, bool forward, bool i
             }
         }
         for (const Condition &band : std::as_const(bands)) {
-            if (out.size() >= limit)
-                break;
             QStringList all = parts;
-            QVariantList params = prefix.params;
+            QVariantList params = prefixParams;
             if (!band.sql.isEmpty()) {
                 all.append(band.sql);
                 params += band.params;
             }
-            out += runSelect({all.join(QStringLiteral(" AND ")), params}, !forward, limit - int(out.size()));
+            out.append({all.join(QStringLiteral(" AND ")), params});
         }
+    }
+    return out;
+}
+
+// Rows after (or before) a key in the view's order. The key may be shorter
+// than the order (a partial key for findNearest). The rows after a key are
+// those equal on the first i-1 fields and greater on field i, for i from the
+// last field to the first; each such band is one index range, and the
+// bands follow each other in order. Empty values sort first.
+QList<Record> TableComponent::seek(const QVariantList &key, bool forward, bool inclusive, int limit) const
+{
+    QList<Record> out;
+    for (const Condition &band : seekBands(key, forward, inclusive)) {
+        if (out.size() >= limit)
+            break;
+        out += runSelect(band, !forward, limit - int(out.size()));
+    }
+    return out;
+}
+
+QList<TableComponent::Bookmark> TableComponent::selectKeys(const Condition &extra, bool descending, int limit) const
+{
+    const Condition base = baseCondition();
+    QStringList where;
+    QVariantList params;
+    if (!base.sql.isEmpty()) {
+        where.append(base.sql);
+        params += base.params;
+    }
+    if (!extra.sql.isEmpty()) {
+        where.append(extra.sql);
+        params += extra.params;
+    }
+    QStringList cols{column(rowIdColumn())};
+    for (const QString &f : m_keyColumns)
+        cols.append(column(f));
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + q(m_table->sqlName()) + QStringLiteral(" t");
+    if (searchDriven())
+        sql += QStringLiteral(" NOT INDEXED");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += orderClause(descending);
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    QSqlQuery &query = m_db.execCached(sql, params);
+    QList<Bookmark> out;
+    while (query.next()) {
+        Bookmark b;
+        b.rowId = query.value(0).toLongLong();
+        for (int i = 0; i < m_keyColumns.size(); ++i) {
+            const QString &f = m_keyColumns.at(i);
+            b.key.append(f == rowIdColumn() ? QVariant(b.rowId)
+                                            : m_db.dialect().fromEngine(keyType(i), query.value(i + 1)));
+        }
+        out.append(std::move(b));
+    }
+    query.finish();
+    return out;
+}
+
+QList<TableComponent::Bookmark> TableComponent::fetchBookmarksAfter(const Bookmark *after, int limit)
+{
+    if (!after)
+        return selectKeys({}, false, limit);
+    QList<Bookmark> out;
+    for (const Condition &band : seekBands(after->key, true, false)) {
+        if (out.size() >= limit)
+            break;
+        out += selectKeys(band, false, limit - int(out.size()));
+    }
+    return out;
+}
+
+QList<TableComponent::Bookmark> TableComponent::fetchBookmarksBefore(const Bookmark *before, int limit)
+{
+    if (!before)
+        return selectKeys({}, true, limit);
+    QList<Bookmark> out;
+    for (const Condition &band : seekBands(before->key, false, false)) {
+        if (out.size() >= limit)
+            break;
+        out += selectKeys(band, true, limit - int(out.size()));
     }
     return out;
 }

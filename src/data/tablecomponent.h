@@ -117,6 +117,10 @@ public:
     QList<Record> fetchAfter(const Bookmark *after, int limit);
     QList<Record> fetchBefore(const Bookmark *before, int limit);
     Bookmark bookmarkOf(const Record &record) const;
+    // The same walk reading keys only (the row identity and the order's
+    // fields, no lookups, no totals): for grids that move far in one go.
+    QList<Bookmark> fetchBookmarksAfter(const Bookmark *after, int limit);
+    QList<Bookmark> fetchBookmarksBefore(const Bookmark *before, int limit);
 
     // --- current record ---------------------------------------------------
     // The current record (the edit buffer while editing or inserting).
@@ -158,7 +162,9 @@ private:
     Condition baseCondition() const;
     QString orderClause(bool descending) const;
     QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
+    QList<Condition> seekBands(const QVariantList &key, bool forward, bool inclusive) const;
     QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
+    QList<Bookmark> selectKeys(const Condition &extra, bool descending, int limit) const;
     Record readRow(const QSqlQuery &q) const;
     void calculate(Record &record) const;
     QVariantList keyOf(const Record &record) const;

@@ -197,6 +197,50 @@ private Q_SLOTS:
         QCOMPARE(t.asFloat(QStringLiteral("Albaran")), 6.0);
     }
 
+    void keysOnlyWalkMatchesTheRecords()
+    {
+        TableComponent w(*m_db, QStringLiteral("cabalb"));
+        w.open();
+        const QStringList patients = {QStringLiteral("B"), QString(), QStringLiteral("A"), QString(),
+                                      QStringLiteral("B"), QStringLiteral("C"), QString()};
+        for (int i = 0; i < patients.size(); ++i) {
+            w.append();
+            w.setValue(QStringLiteral("Serie"), QStringLiteral("A"));
+            w.setValue(QStringLiteral("Albaran"), i + 1);
+            w.setValue(QStringLiteral("Paciente"), patients.at(i));
+            w.post();
+        }
+        TableComponent t(*m_db, QStringLiteral("cabalb"));
+        t.setIndexName(QStringLiteral("ipaciente"));
+        t.open();
+        QList<qint64> byRecords, byKeys, byKeysBack;
+        for (QList<Record> page = t.fetchAfter(nullptr, 3); !page.isEmpty();) {
+            for (const Record &r : page)
+                byRecords.append(r.rowId());
+            const TableComponent::Bookmark last = t.bookmarkOf(page.last());
+            page = t.fetchAfter(&last, 3);
+        }
+        for (QList<TableComponent::Bookmark> page = t.fetchBookmarksAfter(nullptr, 2); !page.isEmpty();) {
+            for (const auto &b : page)
+                byKeys.append(b.rowId);
+            const TableComponent::Bookmark last = page.last();
+            page = t.fetchBookmarksAfter(&last, 2);
+        }
+        for (QList<TableComponent::Bookmark> page = t.fetchBookmarksBefore(nullptr, 2); !page.isEmpty();) {
+            for (const auto &b : page)
+                byKeysBack.prepend(b.rowId);
+            const TableComponent::Bookmark last = page.last();
+            page = t.fetchBookmarksBefore(&last, 2);
+        }
+        QCOMPARE(byRecords.size(), patients.size());
+        QCOMPARE(byKeys, byRecords);
+        QCOMPARE(byKeysBack, byRecords);
+        // A key read alone finds its record again.
+        const TableComponent::Bookmark third = t.fetchBookmarksAfter(nullptr, 3).last();
+        QVERIFY(t.gotoBookmark(third));
+        QCOMPARE(t.record().rowId(), byRecords.at(2));
+    }
+
     void findsKeysAndNearestValues()
     {
         for (double c : {10.0, 20.0, 30.0})
