@@ -319,10 +319,21 @@ void TableModel::evict() const
     }
 }
 
+bool TableModel::isAnchorRow(int row) const
+{
+    return row > 0 && ((row + 1) % m_anchorSpacing == 0 || row % m_anchorSpacing == 0);
+}
+
 void TableModel::noteRow(int row, const Record &record) const
 {
-    if (row > 0 && ((row + 1) % m_anchorSpacing == 0 || row % m_anchorSpacing == 0))
+    if (isAnchorRow(row))
         m_anchors[row] = m_component.bookmarkOf(record);
+}
+
+void TableModel::noteMark(int row, const TableComponent::Bookmark &mark) const
+{
+    if (isAnchorRow(row))
+        m_anchors[row] = mark;
 }
 
 QList<Record> TableModel::readPage(int number) const
@@ -379,22 +390,23 @@ TableComponent::Bookmark TableModel::walk(int fromRow, const TableComponent::Boo
     const int step = std::max(m_pageSize, WalkStep);
     while (row < toRow) {
         const int n = std::min(step, toRow - row);
-        const QList<Record> rows = m_component.fetchAfter(row < 0 ? nullptr : &mark, n);
-        for (int i = 0; i < rows.size(); ++i)
-            noteRow(row + 1 + i, rows.at(i));
-        if (rows.size() < n)
+        // Keys only: the walk needs where it is, not what the rows hold.
+        const QList<TableComponent::Bookmark> keys = m_component.fetchBookmarksAfter(row < 0 ? nullptr : &mark, n);
+        for (int i = 0; i < keys.size(); ++i)
+            noteMark(row + 1 + i, keys.at(i));
+        if (keys.size() < n)
             throw DatabaseError(0, QStringLiteral("La tabla ha cambiado; vuelva a cargar la vista."));
-        mark = m_component.bookmarkOf(rows.last());
+        mark = keys.last();
         row += n;
     }
     while (row > toRow) {
         const int n = std::min(step, row - toRow);
-        const QList<Record> rows = m_component.fetchBefore(row >= m_count ? nullptr : &mark, n);
-        for (int i = 0; i < rows.size(); ++i)
-            noteRow(row - 1 - i, rows.at(i));
-        if (rows.size() < n)
+        const QList<TableComponent::Bookmark> keys = m_component.fetchBookmarksBefore(row >= m_count ? nullptr : &mark, n);
+        for (int i = 0; i < keys.size(); ++i)
+            noteMark(row - 1 - i, keys.at(i));
+        if (keys.size() < n)
             throw DatabaseError(0, QStringLiteral("La tabla ha cambiado; vuelva a cargar la vista."));
-        mark = m_component.bookmarkOf(rows.last());
+        mark = keys.last();
         row -= n;
     }
     return mark;

@@ -113,6 +113,8 @@ private:
     // past the end) to `toRow` and returns its bookmark.
     TableComponent::Bookmark walk(int fromRow, const TableComponent::Bookmark &from, int toRow) const;
     void noteRow(int row, const Record &record) const;
+    void noteMark(int row, const TableComponent::Bookmark &mark) const;
+    bool isAnchorRow(int row) const;
     void evict() const;
     QVariant rawValue(const Record &record, int column) const;
     QVariant simpleValue(int row, int column) const;
