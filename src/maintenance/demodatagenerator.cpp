@@ -291,7 +291,7 @@ struct DemoDataGenerator::Private
     };
     struct Article
     {
-        const DemoCatalog::Article *spec = nullptr;
+        const DemoCatalog::Article *entry = nullptr;
         QString code;
         QString wording; // upper case, as lines copy it
         std::array<double, 3> pvp{};
@@ -748,16 +748,16 @@ void DemoDataGenerator::Private::articlesAndLists()
     DemoTable t(db, QStringLiteral("articulos"));
     DemoTable lists(db, QStringLiteral("lotesa"));
     articlesByType.assign(DemoCatalog::articleTypes().size(), {});
-    for (const DemoCatalog::Article &spec : DemoCatalog::articles()) {
+    for (const DemoCatalog::Article &entry : DemoCatalog::articles()) {
         Article a;
-        a.spec = &spec;
-        a.code = str(spec.code);
-        a.wording = str(spec.description).toUpper();
-        a.pvp = {spec.price, rnd2(spec.price * 0.92), rnd2(spec.price * 0.85)};
-        a.cost = rnd2(spec.price * spec.costPercent / 100.0);
-        a.slot = spec.vatClass == u'R' ? 1 : (spec.vatClass == u'S' ? 2 : 0);
-        a.remaining = spec.stock ? double(rnd.between(5, 60)) : 0.0;
-        for (int m : spec.materials) {
+        a.entry = &entry;
+        a.code = str(entry.code);
+        a.wording = str(entry.description).toUpper();
+        a.pvp = {entry.price, rnd2(entry.price * 0.92), rnd2(entry.price * 0.85)};
+        a.cost = rnd2(entry.price * entry.costPercent / 100.0);
+        a.slot = entry.vatClass == u'R' ? 1 : (entry.vatClass == u'S' ? 2 : 0);
+        a.remaining = entry.stock ? double(rnd.between(5, 60)) : 0.0;
+        for (int m : entry.materials) {
             if (m > 0)
                 a.composite.append(2 * (m - 1) + 1); // the current batch
         }
@@ -772,11 +772,11 @@ void DemoDataGenerator::Private::articlesAndLists()
         t.set(QStringLiteral("Pvp2"), a.pvp[1]);
         t.set(QStringLiteral("Pvp3"), a.pvp[2]);
         t.set(QStringLiteral("Proveedor"), QString::number(firstMaterial.supplier + 1));
-        t.set(QStringLiteral("Tipoarticulo"), double(spec.type + 1));
-        t.set(QStringLiteral("Descripcion"), str(spec.description));
-        t.set(QStringLiteral("Iva"), QString(QChar(spec.vatClass)));
-        t.set(QStringLiteral("Editar"), spec.editable ? kYes : kNo);
-        t.set(QStringLiteral("Cstock"), spec.stock ? kYes : kNo);
+        t.set(QStringLiteral("Tipoarticulo"), double(entry.type + 1));
+        t.set(QStringLiteral("Descripcion"), str(entry.description));
+        t.set(QStringLiteral("Iva"), QString(QChar(entry.vatClass)));
+        t.set(QStringLiteral("Editar"), entry.editable ? kYes : kNo);
+        t.set(QStringLiteral("Cstock"), entry.stock ? kYes : kNo);
         t.set(QStringLiteral("Compuesto"), a.composite.isEmpty() ? kNo : kYes);
         t.insert();
         for (int m : std::as_const(a.composite)) {
@@ -791,7 +791,7 @@ void DemoDataGenerator::Private::articlesAndLists()
             lists.set(QStringLiteral("Proveedor"), mat.supplier);
             lists.insert();
         }
-        articlesByType[size_t(spec.type)].push_back(int(articles.size()));
+        articlesByType[size_t(entry.type)].push_back(int(articles.size()));
         articles.push_back(a);
     }
     result.articles = t.written();
@@ -1124,7 +1124,7 @@ void DemoDataGenerator::Private::writeNote(qint64 index, DocumentTables &t)
             l.article = pool[size_t(rnd.below(int(pool.size())))];
         }
         Article &a = articles[size_t(l.article)];
-        l.quantity = a.spec->perTooth ? units : (rnd.chance(0.05) ? 2 : 1);
+        l.quantity = a.entry->perTooth ? units : (rnd.chance(0.05) ? 2 : 1);
         l.price = rnd2(a.pvp[size_t(clinic.tariff)] * factor);
         l.discount = rnd.chance(0.06) ? (rnd.chance(0.5) ? 5.0 : 10.0) : 0.0;
         l.cost = rnd2(a.cost * factor);
@@ -1136,7 +1136,7 @@ void DemoDataGenerator::Private::writeNote(qint64 index, DocumentTables &t)
         l.amount = amounts.importe.value_or(0.0);
         if (l.slot >= 0)
             base[size_t(l.slot)] += l.amount;
-        if (a.spec->stock)
+        if (a.entry->stock)
             a.delivered += l.quantity;
         // Composite works bring their list; some others a material by hand.
         l.features = a.composite;
@@ -1158,7 +1158,7 @@ void DemoDataGenerator::Private::writeNote(qint64 index, DocumentTables &t)
     const bool invoiced = mark == QLatin1String("F");
 
     const int technician = rnd.skewed(int(technicians.size()));
-    int workKind = DemoCatalog::articleTypes()[size_t(lead.spec->type)].workKind;
+    int workKind = DemoCatalog::articleTypes()[size_t(lead.entry->type)].workKind;
     if (lead.code == QLatin1String("PR001") || lead.code == QLatin1String("PR002"))
         workKind = 2;
     else if (lead.code == QLatin1String("PF009"))
@@ -1199,7 +1199,7 @@ void DemoDataGenerator::Private::writeNote(qint64 index, DocumentTables &t)
     notes.set(nc.paciente, patient.code);
     notes.set(nc.nompaciente, patient.name);
     notes.set(nc.compensacion, kYes);
-    notes.set(nc.sustitucion, lead.spec->type == 5 ? kYes : kNo);
+    notes.set(nc.sustitucion, lead.entry->type == 5 ? kYes : kNo);
     notes.set(nc.tecnico, technicians[size_t(technician)]);
     notes.set(nc.ntecnico, double(technician + 1));
     notes.set(nc.tipoprot, workName);
@@ -1224,7 +1224,7 @@ void DemoDataGenerator::Private::writeNote(qint64 index, DocumentTables &t)
     }
     // The teeth of the work.
     bool teeth[4][8] = {};
-    if (lead.spec->perTooth) {
+    if (lead.entry->perTooth) {
         const int quadrant = rnd.below(4);
         const int start = rnd.between(0, 8 - units);
         for (int tooth = start; tooth < start + units; ++tooth)
@@ -1430,7 +1430,7 @@ void DemoDataGenerator::Private::finish()
                                     .arg(articleTable, q(QStringLiteral("Stock")), q(QStringLiteral("Entradas")),
                                          q(QStringLiteral("Salidas")), q(QStringLiteral("Codigo")));
     for (const Article &a : articles) {
-        if (a.spec->stock && a.delivered > 0)
+        if (a.entry->stock && a.delivered > 0)
             db.exec(updateStock, {a.remaining, a.remaining + a.delivered, a.delivered, a.code});
     }
     const QString updateClinic = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
