@@ -451,11 +451,10 @@ void TableComponent::calculate(Record &record) const
         m_calcFields(record);
 }
 
-QList<Record> TableComponent::runSelect(const Condition &extra, bool descending, int limit) const
+QString TableComponent::whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const
 {
     const Condition base = baseCondition();
     QStringList where;
-    QVariantList params;
     if (!base.sql.isEmpty()) {
         where.append(base.sql);
         params += base.params;
@@ -464,12 +463,19 @@ QList<Record> TableComponent::runSelect(const Condition &extra, bool descending,
         where.append(extra.sql);
         params += extra.params;
     }
-    QString sql = selectClause();
+    QString sql;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += orderClause(descending);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return sql;
+}
+
+QList<Record> TableComponent::runSelect(const Condition &extra, bool descending, int limit) const
+{
+    QVariantList params;
+    const QString sql = selectClause() + whereOrderLimit(extra, descending, limit, params);
     QSqlQuery &query = m_db.execCached(sql, params);
     QList<Record> rows;
     while (query.next())
@@ -549,17 +555,6 @@ QList<Record> TableComponent::seek(const QVariantList &key, bool forward, bool i
 
 QList<TableComponent::Bookmark> TableComponent::selectKeys(const Condition &extra, bool descending, int limit) const
 {
-    const Condition base = baseCondition();
-    QStringList where;
-    QVariantList params;
-    if (!base.sql.isEmpty()) {
-        where.append(base.sql);
-        params += base.params;
-    }
-    if (!extra.sql.isEmpty()) {
-        where.append(extra.sql);
-        params += extra.params;
-    }
     QStringList cols{column(rowIdColumn())};
     for (const QString &f : m_keyColumns)
         cols.append(column(f));
@@ -567,11 +562,8 @@ QList<TableComponent::Bookmark> TableComponent::selectKeys(const Condition &extr
         + q(m_table->sqlName()) + QStringLiteral(" t");
     if (searchDriven())
         sql += QStringLiteral(" NOT INDEXED");
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += orderClause(descending);
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    QVariantList params;
+    sql += whereOrderLimit(extra, descending, limit, params);
     QSqlQuery &query = m_db.execCached(sql, params);
     QList<Bookmark> out;
     while (query.next()) {
@@ -588,30 +580,27 @@ QList<TableComponent::Bookmark> TableComponent::selectKeys(const Condition &extr
     return out;
 }
 
-QList<TableComponent::Bookmark> TableComponent::fetchBookmarksAfter(const Bookmark *after, int limit)
+QList<TableComponent::Bookmark> TableComponent::seekKeys(const Bookmark *from, bool forward, int limit) const
 {
-    if (!after)
-        return selectKeys({}, false, limit);
+    if (!from)
+        return selectKeys({}, !forward, limit);
     QList<Bookmark> out;
-    for (const Condition &band : seekBands(after->key, true, false)) {
+    for (const Condition &band : seekBands(from->key, forward, false)) {
         if (out.size() >= limit)
             break;
-        out += selectKeys(band, false, limit - int(out.size()));
+        out += selectKeys(band, !forward, limit - int(out.size()));
     }
     return out;
 }
 
+QList<TableComponent::Bookmark> TableComponent::fetchBookmarksAfter(const Bookmark *after, int limit)
+{
+    return seekKeys(after, true, limit);
+}
+
 QList<TableComponent::Bookmark> TableComponent::fetchBookmarksBefore(const Bookmark *before, int limit)
 {
-    if (!before)
-        return selectKeys({}, true, limit);
-    QList<Bookmark> out;
-    for (const Condition &band : seekBands(before->key, false, false)) {
-        if (out.size() >= limit)
-            break;
-        out += selectKeys(band, true, limit - int(out.size()));
-    }
-    return out;
+    return seekKeys(before, false, limit);
 }
 
 QVariantList TableComponent::keyOf(const Record &record) const
@@ -872,13 +861,10 @@ QVariant TableComponent::lastValue(const QString &field)
     const FieldDef *def = m_table->field(field);
     if (!def)
         throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(field, m_table->fileName));
-    const Condition base = baseCondition();
-    QString sql = QStringLiteral("SELECT ") + column(def->name) + QStringLiteral(" FROM ") + q(m_table->sqlName())
-        + QStringLiteral(" t");
-    if (!base.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + base.sql;
-    sql += orderClause(true) + QStringLiteral(" LIMIT 1");
-    QSqlQuery &query = m_db.execCached(sql, base.params);
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT ") + column(def->name) + QStringLiteral(" FROM ")
+        + q(m_table->sqlName()) + QStringLiteral(" t") + whereOrderLimit({}, true, 1, params);
+    QSqlQuery &query = m_db.execCached(sql, params);
     QVariant v = query.next() ? m_db.dialect().fromEngine(def->type, query.value(0)) : QVariant();
     query.finish();
     return v;

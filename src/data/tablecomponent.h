@@ -165,6 +165,10 @@ private:
     QList<Condition> seekBands(const QVariantList &key, bool forward, bool inclusive) const;
     QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
     QList<Bookmark> selectKeys(const Condition &extra, bool descending, int limit) const;
+    QList<Bookmark> seekKeys(const Bookmark *from, bool forward, int limit) const;
+    // " WHERE … ORDER BY … LIMIT n" of the view plus `extra`; appends the
+    // values to bind to `params`.
+    QString whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const;
     Record readRow(const QSqlQuery &q) const;
     void calculate(Record &record) const;
     QVariantList keyOf(const Record &record) const;
