@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gridcolumn.h"
+#include "listselection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace molvar {
+
+class TableComponent;
+
+// A grid list window (Tbrw2007) declared as data: its table component, its
+// built-in columns, the fields of its word search, the value it hands back
+// in selection mode and the editor it opens. Each list window of the
+// program is one such declaration; Tbrw2007 does the rest.
+struct ListWindowSpec
+{
+    // A cell of the footer row under a column.
+    struct Footer
+    {
+        enum class Kind { Count, Sum };
+        QString field;
+        Kind kind = Kind::Count;
+    };
+
+    QString kind;        // window class of the command table: "Tbrwtecnico"
+    QString windowName;  // component name, names the layout files: "brwtecnico"
+    QString caption;     // "Tecnicos laboratorio"
+    QString component;   // table component of the context's module: "tecni"
+    QList<GridColumn> columns;   // the built-in layout, in order
+    // Fields whose text the search panel filters by (every word contained);
+    // empty: no search panel.
+    QStringList searchFields;
+    // Proposed export file, relative to the program folder.
+    QString exportFile = QStringLiteral("exportar/exportar.xls");
+    QList<Footer> footer;
+    // The value chosen in selection mode; none: Enter modifies even then.
+    std::optional<ListSelection> selection;
+
+    // "Añadir": puts the component in insert state with the window's
+    // defaults (e.g. the next code). Empty: a plain append().
+    std::function<void(TableComponent &)> prepareNew;
+    // The editor of the current record (already in edit or insert state),
+    // created for one run; the list window runs it modally and deletes it.
+    // Empty: "Añadir" and "Modificar" are disabled.
+    std::function<QDialog *(TableComponent &, QWidget *parent)> editor;
+    // When the window is shown (after its position is restored). Empty:
+    // the first record.
+    std::function<void(TableComponent &)> onShow;
+};
+
+} // namespace molvar
