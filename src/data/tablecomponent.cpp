@@ -451,7 +451,7 @@ void TableComponent::calculate(Record &record) const
         m_calcFields(record);
 }
 
-QString TableComponent::whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const
+QString TableComponent::whereClause(const Condition &extra, QVariantList &params) const
 {
     const Condition base = baseCondition();
     QStringList where;
@@ -463,9 +463,14 @@ QString TableComponent::whereOrderLimit(const Condition &extra, bool descending,
         where.append(extra.sql);
         params += extra.params;
     }
-    QString sql;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (where.isEmpty())
+        return {};
+    return QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+}
+
+QString TableComponent::whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const
+{
+    QString sql = whereClause(extra, params);
     sql += orderClause(descending);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);
@@ -880,11 +885,25 @@ void TableComponent::guardCursor()
 qint64 TableComponent::recordCount()
 {
     checkBrowse();
-    const Condition base = baseCondition();
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + q(m_table->sqlName()) + QStringLiteral(" t");
-    if (!base.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + base.sql;
-    return m_db.scalar(sql, base.params).toLongLong();
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT count(*) FROM ") + q(m_table->sqlName()) + QStringLiteral(" t")
+        + whereClause({}, params);
+    return m_db.scalar(sql, params).toLongLong();
+}
+
+qint64 TableComponent::countBefore(const Bookmark &mark)
+{
+    checkBrowse();
+    // One count per band of the backward seek: each band is an index range,
+    // so the count reads the order's index and never the rows.
+    qint64 n = 0;
+    for (const Condition &band : seekBands(mark.key, false, false)) {
+        QVariantList params;
+        const QString sql = QStringLiteral("SELECT count(*) FROM ") + q(m_table->sqlName()) + QStringLiteral(" t")
+            + whereClause(band, params);
+        n += m_db.scalar(sql, params).toLongLong();
+    }
+    return n;
 }
 
 const Record &TableComponent::record() const

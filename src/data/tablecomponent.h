@@ -111,6 +111,9 @@ public:
     QVariant lastValue(const QString &field);
     // Counts the visible records (a full count: for footers, not for paging).
     qint64 recordCount();
+    // The number of visible records before the bookmarked one in the view's
+    // order: its row in a grid. Counts over the order's index.
+    qint64 countBefore(const Bookmark &mark);
 
     // Keyed pages for grids: up to `limit` records after (or before, nearest
     // first) the given key; from the start (or the end) without one.
@@ -166,6 +169,9 @@ private:
     QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
     QList<Bookmark> selectKeys(const Condition &extra, bool descending, int limit) const;
     QList<Bookmark> seekKeys(const Bookmark *from, bool forward, int limit) const;
+    // " WHERE …" of the view plus `extra` (empty when there is no
+    // condition); appends the values to bind to `params`.
+    QString whereClause(const Condition &extra, QVariantList &params) const;
     // " WHERE … ORDER BY … LIMIT n" of the view plus `extra`; appends the
     // values to bind to `params`.
     QString whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const;

@@ -460,6 +460,36 @@ Record TableModel::currentRecord(int row) const
     return Record();
 }
 
+int TableModel::locateRow(const TableComponent::Bookmark &mark) const
+{
+    if (!mark.isValid())
+        return -1;
+    const int cached = rowOf(mark);
+    if (cached >= 0 || m_mode == Mode::Simple)
+        return cached;
+    try {
+        const qint64 before = m_component.countBefore(mark);
+        if (before >= m_count)
+            return -1;
+        const int row = int(before);
+        // The mark must still be in the view (it may have been filtered
+        // out): the record after its predecessor is the mark itself.
+        const int first = (row / m_pageSize) * m_pageSize;
+        const QList<TableComponent::Bookmark> back = m_component.fetchBookmarksBefore(&mark, row - first + 1);
+        const QList<TableComponent::Bookmark> self = back.isEmpty()
+            ? m_component.fetchBookmarksAfter(nullptr, 1)
+            : m_component.fetchBookmarksAfter(&back.first(), 1);
+        if (self.isEmpty() || self.first().rowId != mark.rowId)
+            return -1;
+        if (first > 0 && back.size() == row - first + 1)
+            m_anchors[first - 1] = back.last();
+        return row;
+    } catch (const DatabaseError &e) {
+        m_lastError = e.message();
+        return -1;
+    }
+}
+
 int TableModel::rowOf(const TableComponent::Bookmark &mark) const
 {
     if (m_mode == Mode::Simple) {

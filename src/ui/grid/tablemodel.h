@@ -86,6 +86,11 @@ public:
     // The row of a bookmark when it is in a cached page (advanced) or in
     // memory (simple); -1 otherwise.
     int rowOf(const TableComponent::Bookmark &mark) const;
+    // The row of any record of the view, cached or not: -1 when the view
+    // does not hold it. In advanced mode a record outside the cached pages
+    // is counted in the order's index, and the record just before its page
+    // is kept as an anchor, so that showing the row reads one page.
+    int locateRow(const TableComponent::Bookmark &mark) const;
 
     // Forgets every page, anchor and loaded row and counts the view again:
     // after a change of the data, order, range or filter of the component.

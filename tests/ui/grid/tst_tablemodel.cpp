@@ -133,6 +133,58 @@ private Q_SLOTS:
         QVERIFY(m.lastError().isEmpty());
     }
 
+    // A record found through the cursor (not through the grid) gets its row
+    // in the grid: the grid then shows it without walking there.
+    void locatesRecordsOutsideTheCache_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("code") << QString() << QString();
+        QTest::newRow("name with ties") << QStringLiteral("NOM") << QString();
+        QTest::newRow("name, filtered") << QStringLiteral("NOM") << QStringLiteral("Cliente 1");
+    }
+    void locatesRecordsOutsideTheCache()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, filter);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        setOrder(t, index);
+        if (!filter.isEmpty())
+            t.setWordFilter({QStringLiteral("Nombre")}, filter);
+        t.open();
+        QList<TableComponent::Bookmark> marks;
+        t.first();
+        for (bool more = !t.isEmpty(); more; more = t.next())
+            marks.append(t.bookmark());
+
+        TableModel m(t, columns());
+        m.setPageSize(10);
+        m.setMaxPages(2);
+        m.reload();
+        QCOMPARE(m.rowCount(), int(marks.size()));
+        for (const int row : {int(marks.size()) - 1, 0, int(marks.size()) / 2, 13, int(marks.size()) - 11}) {
+            QCOMPARE(m.locateRow(marks.at(row)), row);
+            QCOMPARE(m.bookmarkAt(row).rowId, marks.at(row).rowId);
+        }
+        QVERIFY(m.lastError().isEmpty());
+    }
+    void locatingARecordOutsideTheViewGivesNoRow()
+    {
+        TableComponent all(*m_db, QStringLiteral("clientes"));
+        all.open();
+        QVERIFY(all.findKey({2}));  // "Cliente 074"
+        const TableComponent::Bookmark outside = all.bookmark();
+
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("Cliente 1"));
+        t.open();
+        TableModel m(t, columns());
+        m.reload();
+        QCOMPARE(m.locateRow(outside), -1);
+        QCOMPARE(m.locateRow(TableComponent::Bookmark{}), -1);
+    }
+
     void walksEveryRowBothWays()
     {
         const QList<double> expected = fullOrder(*m_db, QStringLiteral("NOM"));
