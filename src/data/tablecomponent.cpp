@@ -891,6 +891,18 @@ qint64 TableComponent::recordCount()
     return m_db.scalar(sql, params).toLongLong();
 }
 
+double TableComponent::sumOf(const QString &field)
+{
+    checkBrowse();
+    const FieldDef *def = m_table->field(field);
+    if (!def)
+        throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(field, m_table->fileName));
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT sum(") + column(def->name) + QStringLiteral(") FROM ")
+        + q(m_table->sqlName()) + QStringLiteral(" t") + whereClause({}, params);
+    return m_db.scalar(sql, params).toDouble();
+}
+
 qint64 TableComponent::countBefore(const Bookmark &mark)
 {
     checkBrowse();

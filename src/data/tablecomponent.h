@@ -114,6 +114,9 @@ public:
     // The number of visible records before the bookmarked one in the view's
     // order: its row in a grid. Counts over the order's index.
     qint64 countBefore(const Bookmark &mark);
+    // The sum of a stored numeric field over the visible records (0 when
+    // there are none): a footer's total without reading the rows.
+    double sumOf(const QString &field);
 
     // Keyed pages for grids: up to `limit` records after (or before, nearest
     // first) the given key; from the start (or the end) without one.

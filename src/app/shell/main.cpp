@@ -9,6 +9,7 @@
 #include "companysession.h"
 #include "databaseerror.h"
 #include "instanceguard.h"
+#include "masterswindows.h"
 #include "promptservice.h"
 #include "startupsettings.h"
 #include "taboutform.h"
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
         // Every window reachable from the menus registers before the menus
         // are built.
         TAboutForm::registerWindow();
+        MastersWindows::registerAll();
         Tprincipal window(session);
         session.openGlobals();
         // The private work tables come fresh from the templates at every start.

@@ -54,6 +54,12 @@ TableModel::~TableModel()
     qDeleteAll(m_pages);
 }
 
+void TableModel::setColumns(QList<GridColumn> columns)
+{
+    m_columns = std::move(columns);
+    reload();
+}
+
 void TableModel::setMode(Mode mode)
 {
     if (mode == m_mode)

@@ -62,6 +62,8 @@ public:
 
     TableComponent &component() const { return m_component; }
     const QList<GridColumn> &columns() const { return m_columns; }
+    // Replaces the columns and reloads (a grid that gains columns).
+    void setColumns(QList<GridColumn> columns);
 
     Mode mode() const { return m_mode; }
     // Switches the mode and reloads.

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "listwindowcontext.h"
+#include "listwindowspec.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
+class QTableView;
+class QComboBox;
+class QToolButton;
+
+namespace molvar {
+
+class GridFooter;
+class TableComponent;
+class TableModel;
+class WindowLayoutFiles;
+
+// The grid list window: a read-only grid over one table component with
+// the commands every list of the program shares, driven by the window's
+// declaration (ListWindowSpec).
+//
+//  - Left panel "Opciones": "Añadir", "Modificar", "Eliminar", "Modo
+//    simple"/"Modo avanzado", "&Exportar", "&Salir"; panel "Personalizar"
+//    (collapsed at start): the style sheets of Testilo ("Estilos",
+//    "Modificar estilo", "Guardar estilos", "Restaurar estilos") and the
+//    views ("Guardar Vista", "Restaurar vista", "Restaurar vista inicial",
+//    "Añadir campos"). Clicking the splitter handle hides or shows the panel.
+//  - Advanced mode (the start): the grid reads keyed pages of the view and
+//    the top panel searches ("Buscar", "Inicializar": every word of the
+//    text contained in the search fields) and orders ("Ordenar por": the
+//    component's own order or one column, in the database). Simple mode
+//    reads the whole view once and sorts and filters it in memory.
+//  - Keys in the grid: keypad "+" adds, keypad "-" deletes, Enter and a
+//    double click modify, or choose in selection mode. The focus returns to
+//    the grid after every command.
+//  - Files: ini/<window>_pos.ini (position and style, written on close
+//    except in selection mode), ini/<window>_vistas.ini (section "Grid1")
+//    and its copy in ini/copia/.
+//
+// In selection mode the window is a top-level window without a minimise
+// box, which its opener shows modally; choosing writes the current record
+// to the selected value of its kind and closes it.
+class Tbrw2007 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Tbrw2007(ListWindowSpec spec, const ListWindowContext &context, bool selectionMode,
+             QWidget *parent = nullptr);
+    ~Tbrw2007() override;
+
+    const ListWindowSpec &spec() const { return m_spec; }
+    bool isSelectionMode() const { return m_selectionMode; }
+    TableComponent &table() const { return *m_table; }
+    TableModel &model() const { return *m_model; }
+    QTableView *grid() const { return m_grid; }
+    QLineEdit *searchBox() const { return m_searchText; }
+    GridFooter *footer() const { return m_footer; }
+    QWidget *leftPanel() const { return m_leftPanel; }
+    // The button of a panel command by its text ("Añadir", "Guardar Vista").
+    QPushButton *button(const QString &text) const;
+
+    // The grid row the commands act on; -1 when no row is focused.
+    int focusedRow() const;
+    // Makes a record of the view the focused row (the component's current
+    // record when no mark is given).
+    void focusRecord();
+
+    // --- "Opciones" --------------------------------------------------------
+    void addRecord();
+    void modifyRecord();
+    void deleteRecord();
+    void toggleMode();
+    void exportGrid();
+    // Selection mode: hands the focused record back and closes.
+    void choose();
+
+    // --- search panel ------------------------------------------------------
+    void search(const QString &text);
+    void clearSearch();
+    // "Ordenar por": -1 is the component's own order, else a column.
+    void orderByColumn(int column);
+
+    // --- "Personalizar" ----------------------------------------------------
+    void applyStyle(const QString &name);
+    QString styleName() const { return m_styleName; }
+    void modifyStyle();
+    void saveStyles();
+    void restoreStyles();
+    void saveView();
+    void restoreView();
+    void restoreInitialView();
+    void addFields();
+
+    // "&Salir": closes the window (its frame in the work area).
+    void closeWindow();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    // A record was added, changed or deleted through this window.
+    void dataChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildPanels();
+    void buildGrid();
+    void setModeTexts();
+    void runEditor();
+    void afterChange();
+    void refocusGrid();
+    void restorePosition();
+    void savePosition() const;
+    void applyLayoutFile();
+    QList<GridColumn> columnsWithFields(const QStringList &fields) const;
+    QString stylesFile() const;
+    void updateFooter();
+    void togglePanel();
+    void restoreOwnOrder();
+    void releaseTable();
+
+    ListWindowSpec m_spec;
+    ListWindowContext m_context;
+    bool m_selectionMode = false;
+    bool m_shownOnce = false;
+    TableComponent *m_table = nullptr;
+    TableModel *m_model = nullptr;
+    QSortFilterProxyModel *m_proxy = nullptr;
+    WindowLayoutFiles *m_files = nullptr;
+
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_leftPanel = nullptr;
+    QWidget *m_customise = nullptr;
+    QToolButton *m_customiseHeader = nullptr;
+    QListWidget *m_styles = nullptr;
+    QWidget *m_topPanel = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QComboBox *m_orderBy = nullptr;
+    QWidget *m_filterPanel = nullptr;
+    QLineEdit *m_filterText = nullptr;
+    QPushButton *m_modeButton = nullptr;
+    QTableView *m_grid = nullptr;
+    GridFooter *m_footer = nullptr;
+    QString m_styleName;
+    QString m_ownIndex;
+    QStringList m_ownOrder;
+    bool m_searched = false;
+    bool m_reordered = false;
+};
+
+} // namespace molvar

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace molvar {
+
+// Registers the master-data windows with the main window's registry.
+class MastersWindows
+{
+public:
+    static void registerAll();
+};
+
+} // namespace molvar
