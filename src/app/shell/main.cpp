@@ -13,6 +13,8 @@
 #include "promptservice.h"
 #include "startupsettings.h"
 #include "taboutform.h"
+#include "testilo.h"
+#include "tempresadlg.h"
 #include "tmcarga.h"
 #include "tprincipal.h"
 #include "workfolder.h"
@@ -73,9 +75,12 @@ int main(int argc, char *argv[])
         // Every window reachable from the menus registers before the menus
         // are built.
         TAboutForm::registerWindow();
+        Tempresadlg::registerWindow();
         MastersWindows::registerAll();
         Tprincipal window(session);
         session.openGlobals();
+        // The grid style sheets shared by every list window.
+        Testilo::instance().load(Testilo::programFile(session.workspace().folder().root()));
         // The private work tables come fresh from the templates at every start.
         work.copyWorkTables(session.workspace().folder());
 

@@ -610,7 +610,7 @@ void Tbrw2007::orderByColumn(int column)
 
 QString Tbrw2007::stylesFile() const
 {
-    return QDir(m_context.programFolder).filePath(QStringLiteral("ini/estilos.ini"));
+    return Testilo::programFile(m_context.programFolder);
 }
 
 void Tbrw2007::applyStyle(const QString &name)
