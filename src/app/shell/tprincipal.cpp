@@ -4,10 +4,12 @@
 #include "companysession.h"
 #include "databaseerror.h"
 #include "keyboardfilter.h"
+#include "lockkeys.h"
 #include "modalrunner.h"
 #include "promptservice.h"
 #include "standardquestions.h"
 #include "tbrwemp.h"
+#include "traymenu.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -23,9 +25,13 @@
 #include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 
 #include <exception>
@@ -67,6 +73,8 @@ Tprincipal::Tprincipal(CompanySession &session, QWidget *parent)
     buildMenus();
     buildShortcuts();
     buildStatusBar();
+    buildTrayIcon();
+    setWindowIcon(programIcon());
 }
 
 Tprincipal::~Tprincipal()
@@ -121,8 +129,81 @@ void Tprincipal::buildShortcuts()
 
 void Tprincipal::buildStatusBar()
 {
-    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Bloq Mayús"), this));
-    statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Bloq Num"), this));
+    m_caps = new QLabel(QStringLiteral("Bloq Mayús"), this);
+    m_caps->setObjectName(QStringLiteral("BloqMayus"));
+    m_num = new QLabel(QStringLiteral("Bloq Num"), this);
+    m_num->setObjectName(QStringLiteral("BloqNum"));
+    statusBar()->addPermanentWidget(m_caps);
+    statusBar()->addPermanentWidget(m_num);
+    m_lockKeys = new LockKeys(this);
+    qApp->installEventFilter(m_lockKeys);
+    // The keys can change in any program: the indicators are read again
+    // a few times a second.
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &Tprincipal::updateLockIndicators);
+    timer->start(300);
+    updateLockIndicators();
+}
+
+void Tprincipal::updateLockIndicators()
+{
+    m_caps->setEnabled(m_lockKeys->capsLock());
+    m_num->setEnabled(m_lockKeys->numLock());
+}
+
+QIcon Tprincipal::programIcon()
+{
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x00, 0x80, 0x40));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    QFont bold;
+    bold.setBold(true);
+    bold.setPixelSize(40);
+    p.setFont(bold);
+    p.setPen(Qt::white);
+    p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("M"));
+    p.end();
+    return QIcon(picture);
+}
+
+void Tprincipal::buildTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(programIcon(), this);
+    m_tray->setToolTip(QStringLiteral("Molvar"));
+    auto *menu = new TrayMenu(this);
+    connect(menu->addAction(QStringLiteral("Configurar impresora")), &QAction::triggered, this, &Tprincipal::printerSetup);
+    menu->addAction(QStringLiteral("Acerca de..."));  // carries no action
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Salir")), &QAction::triggered, this, &QWidget::close);
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            restoreFromTray();
+    });
+    m_tray->show();
+}
+
+void Tprincipal::restoreFromTray()
+{
+    if (isMinimized())
+        showMaximized();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tprincipal::printerSetup()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Configurar impresora"));
+    ModalRunner::run(dialog);
 }
 
 bool Tprincipal::isAvailable(const QString &item) const

@@ -9,12 +9,15 @@
 
 class QAction;
 class QCloseEvent;
+class QLabel;
+class QSystemTrayIcon;
 class QMdiArea;
 class QToolBar;
 
 namespace molvar {
 
 class CompanySession;
+class LockKeys;
 class Tbrwemp;
 
 // The frame of the program: the work area where the list windows open as
@@ -47,6 +50,15 @@ public:
     // The menu item's action; nullptr when there is none.
     QAction *action(const QString &item) const;
     QToolBar *shortcutBar() const { return m_shortcuts; }
+    // Null where the desktop has no notification area.
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // Reads the lock keys and shows them in the status bar: an indicator
+    // is greyed while its lock is off.
+    void updateLockIndicators();
+    QLabel *capsIndicator() const { return m_caps; }
+    QLabel *numIndicator() const { return m_num; }
+    // The program's icon (window, notification area).
+    static QIcon programIcon();
     QMdiArea *workArea() const { return m_workArea; }
 
     const StartupSettings::Printing &printing() const { return m_printing; }
@@ -64,6 +76,9 @@ private:
     void buildMenus();
     void buildShortcuts();
     void buildStatusBar();
+    void buildTrayIcon();
+    void restoreFromTray();
+    void printerSetup();
     bool isAvailable(const QString &item) const;
     bool runCompanyList();
     void openList(const QString &kind, const QString &caption);
@@ -80,6 +95,10 @@ private:
     QHash<QString, QPointer<QWidget>> m_singles;
     StartupSettings::Printing m_printing;
     QPixmap m_wallpaper;
+    QSystemTrayIcon *m_tray = nullptr;
+    QLabel *m_caps = nullptr;
+    QLabel *m_num = nullptr;
+    LockKeys *m_lockKeys = nullptr;
     bool m_terminating = false;
 };
 

@@ -32,6 +32,14 @@ const RecordLayout::Field &fieldOf(const TableComponent &table, const QString &f
     return layout.at(i);
 }
 
+// The type of a field for the change slots, which must not throw: an
+// unknown field reads as text and its write reports the error.
+FieldType typeOf(const TableComponent &table, const QString &field)
+{
+    const int i = table.layout()->indexOf(field);
+    return i < 0 ? FieldType::Text : table.layout()->at(i).type;
+}
+
 bool isIntegerType(FieldType type)
 {
     return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::AutoInc;
@@ -128,7 +136,7 @@ void FieldBinder::reload(const QString &field)
     QScopedValueRollback<bool> loading(m_loading, true);
     for (const Binding &b : std::as_const(m_bindings)) {
         if (b.widget && b.field.compare(field, Qt::CaseInsensitive) == 0)
-            b.load();
+            loadOne(b);
     }
 }
 
@@ -139,7 +147,18 @@ void FieldBinder::load()
     QScopedValueRollback<bool> loading(m_loading, true);
     for (const Binding &b : std::as_const(m_bindings)) {
         if (b.widget)
-            b.load();
+            loadOne(b);
+    }
+}
+
+void FieldBinder::loadOne(const Binding &binding)
+{
+    // Loads run inside event handlers (a window being shown), which must
+    // not throw: a field the table does not have is reported.
+    try {
+        binding.load();
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
     }
 }
 
@@ -156,7 +175,7 @@ void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field)
         if (m_loading || !m_table)
             return;
         bool ok = false;
-        const QVariant value = parseText(fieldOf(*m_table, field).type, text, &ok);
+        const QVariant value = parseText(typeOf(*m_table, field), text, &ok);
         // A number being typed ("-", "1,") is written once it is one.
         if (ok)
             write(field, value);
@@ -164,7 +183,7 @@ void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field)
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
         if (!m_table || edit->isReadOnly())
             return;
-        const FieldType type = fieldOf(*m_table, field).type;
+        const FieldType type = typeOf(*m_table, field);
         // Numbers and dates show again in their own form, and a text that
         // was no value shows the value the field kept.
         if (type != FieldType::Text && type != FieldType::Memo && type != FieldType::FmtMemo)
@@ -177,7 +196,7 @@ void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field, const QVari
 {
     // The stored values depend on the type of the field bound now.
     auto values = [this, field, checkedValue, uncheckedValue]() -> QPair<QVariant, QVariant> {
-        if (fieldOf(*m_table, field).type == FieldType::Boolean)
+        if (typeOf(*m_table, field) == FieldType::Boolean)
             return {checkedValue.isValid() ? checkedValue : QVariant(true),
                     uncheckedValue.isValid() ? uncheckedValue : QVariant(false)};
         return {checkedValue.isValid() ? checkedValue : QVariant(QStringLiteral("S")),
@@ -225,7 +244,7 @@ void FieldBinder::bindComboBox(QComboBox *combo, const QString &field, ComboStor
             if (m_loading || !m_table)
                 return;
             bool ok = false;
-            const QVariant value = parseText(fieldOf(*m_table, field).type, text, &ok);
+            const QVariant value = parseText(typeOf(*m_table, field), text, &ok);
             if (ok)
                 write(field, value);
         });
@@ -276,7 +295,7 @@ void FieldBinder::bindTextEdit(QTextEdit *edit, const QString &field)
     connect(edit, &QTextEdit::textChanged, this, [this, edit, field] {
         if (m_loading || !m_table)
             return;
-        const bool rich = fieldOf(*m_table, field).type == FieldType::FmtMemo;
+        const bool rich = typeOf(*m_table, field) == FieldType::FmtMemo;
         // An emptied rich text is an empty field, not an empty document.
         write(field, edit->toPlainText().isEmpty() ? QString() : rich ? edit->toHtml() : edit->toPlainText());
     });

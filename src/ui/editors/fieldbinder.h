@@ -89,7 +89,8 @@ public:
     void bindDoubleSpinBox(QDoubleSpinBox *box, const QString &field);
 
     // Fills every bound control from the current record. Does nothing when
-    // there is no table.
+    // there is no table. A field the table does not have is reported through
+    // the prompt service, never thrown.
     void load();
     // Whether a load() is running: the controls' change signals seen then
     // are not the user's.
@@ -110,6 +111,7 @@ private:
     void add(QWidget *widget, const QString &field, std::function<void()> load);
     // Writes a user change; false (the error shown) when the field refused it.
     bool write(const QString &field, const QVariant &value);
+    void loadOne(const Binding &binding);
     // Refills the controls of one field (after a refused change).
     void reload(const QString &field);
     QVariant fieldValue(const QString &field) const;

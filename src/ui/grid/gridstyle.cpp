@@ -24,7 +24,7 @@ QString cssColor(const QColor &color)
 }
 
 // "property: colour; " for a valid colour; nothing for an invalid one, so
-// that part keeps the platform's look.
+// that colour keeps the platform's look.
 QString declare(QLatin1String property, const QColor &color)
 {
     if (!color.isValid())

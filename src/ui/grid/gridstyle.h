@@ -15,8 +15,8 @@ namespace molvar {
 // the rows, the column titles, the selection and the footer row, whether
 // rows alternate their background and whether grid lines are drawn.
 //
-// An invalid colour means "the platform's own": applyTo() then leaves that
-// part of the view as the application palette has it. Applying a style
+// An invalid colour means "the platform's own": applyTo() then paints that
+// colour as the application palette has it. Applying a style
 // replaces whatever an earlier style had set, so a grid can switch styles
 // any number of times and always looks as the last one says.
 struct GridStyle

@@ -94,6 +94,11 @@ Testilo &Testilo::instance()
     return holder;
 }
 
+QString Testilo::programFile(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("ini/estilos.ini"));
+}
+
 QList<GridStyle> Testilo::builtInStyles()
 {
     const GridStyle standard = GridStyle::standard();

@@ -33,6 +33,8 @@ public:
 
     // The one holder of the program.
     static Testilo &instance();
+    // The style file of the program: <programFolder>/ini/estilos.ini.
+    static QString programFile(const QString &programFolder);
 
     // Replaces the styles by the built-in ones followed by those of `file`.
     // Returns false when the file exists but cannot be read (the styles

@@ -46,6 +46,9 @@ class TableModel;
 // the row's record current, and every move of the component (navigator,
 // search, commands) selects its row in the grid and scrolls to it.
 //
+// The window works on the component of the context's data module, which
+// other windows share: the order it chooses stays with that component.
+//
 // The window is destroyed when it is closed. In selection mode exec()
 // shows it as an application-modal top-level window without a minimise
 // box until it closes; choosing writes the current record to the selected
@@ -55,6 +58,8 @@ class Twndbrowers : public QWidget
     Q_OBJECT
 
 public:
+    // `context.module` must hold the declared component; a module without
+    // it throws DatabaseError here, before any control exists.
     Twndbrowers(LookupWindowSpec spec, const ListWindowContext &context, bool selectionMode,
                 QWidget *parent = nullptr);
     ~Twndbrowers() override;
@@ -72,7 +77,8 @@ public:
     // toolbar and the grid's context menu show the same actions.
     QAction *action(const QString &text) const;
 
-    // The grid row of the component's current record; -1 when none.
+    // The grid's current row, which is the component's current record; -1
+    // on an empty view.
     int currentRow() const;
 
     // --- orders ------------------------------------------------------------

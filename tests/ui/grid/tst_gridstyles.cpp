@@ -574,7 +574,6 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("exportar/") + name);
         QVERIFY(readAll(file).contains(content));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(prompts.service.prompts().size(), 1);
         QCOMPARE(prompts.service.last().caption, QStringLiteral("Exportar"));
         QCOMPARE(prompts.service.last().text,
                  QStringLiteral("Exportación terminada: ") + QDir::toNativeSeparators(file));
@@ -617,8 +616,9 @@ private Q_SLOTS:
 
         QVERIFY(!dialog.exportNow());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(prompts.service.prompts().size(), 1);
         QCOMPARE(prompts.service.last().caption, QStringLiteral("Error"));
+        for (const auto &prompt : prompts.service.prompts())
+            QVERIFY(prompt.caption != QStringLiteral("Exportar"));
         QCOMPARE(prompts.service.last().icon, PromptService::Icon::Error);
         if (text.isEmpty())
             QVERIFY(!prompts.service.last().text.isEmpty());

@@ -62,41 +62,41 @@ QString nameAtRow(int row)
 const QString kName = QStringLiteral("Nombre");
 const QString kCode = QStringLiteral("Codigo");
 
-LookupWindowSpec clientsSpec()
+LookupWindowSpec clientsWindow()
 {
-    LookupWindowSpec spec;
-    spec.kind = QStringLiteral("Tbrwclientes");
-    spec.windowName = QStringLiteral("brwclientes");
-    spec.caption = QStringLiteral("Clientes-pacientes");
-    spec.component = QStringLiteral("clientes");
-    spec.columns = {
+    LookupWindowSpec declared;
+    declared.kind = QStringLiteral("Tbrwclientes");
+    declared.windowName = QStringLiteral("brwclientes");
+    declared.caption = QStringLiteral("Clientes-pacientes");
+    declared.component = QStringLiteral("clientes");
+    declared.columns = {
         {kCode, QStringLiteral("Código"), Qt::AlignRight | Qt::AlignVCenter, GridColumn::Format::Text},
         {kName, QStringLiteral("Nombre"), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
         {QStringLiteral("Nif"), QStringLiteral("NIF"), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
     };
-    spec.orders = {
+    declared.orders = {
         {QStringLiteral("Nombre"), QStringLiteral("NOM"), {}, kName},
         {QStringLiteral("Código"), {}, {}, kCode},
         {QStringLiteral("NIF"), QStringLiteral("nifcli"), {}, QStringLiteral("Nif")},
     };
-    spec.selection = ListSelection{SelectionValues::Kind::ClientPatient, kCode, kName};
-    return spec;
+    declared.selection = ListSelection{SelectionValues::Kind::ClientPatient, kCode, kName};
+    return declared;
 }
 
 // An editor for the tests: a plain dialog; the modal runner's hook plays
 // the user.
-LookupWindowSpec withEditor(LookupWindowSpec spec, int *opened = nullptr)
+LookupWindowSpec withEditor(LookupWindowSpec declared, int *opened = nullptr)
 {
-    spec.editor = [opened](TableComponent &, QWidget *parent) {
+    declared.editor = [opened](TableComponent &, QWidget *parent) {
         if (opened)
             ++*opened;
         return new QDialog(parent);
     };
-    spec.prepareNew = [](TableComponent &t) {
+    declared.prepareNew = [](TableComponent &t) {
         t.append();
         t.setValue(kCode, 100);
     };
-    return spec;
+    return declared;
 }
 
 } // namespace
@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, standard);
         QFETCH(bool, editor);
-        Twndbrowers *w = open(editor ? withEditor(clientsSpec()) : clientsSpec(), false, standard);
+        Twndbrowers *w = open(editor ? withEditor(clientsWindow()) : clientsWindow(), false, standard);
         QCOMPARE(w->objectName(), QStringLiteral("Tbrwclientes"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Clientes-pacientes"));
         QCOMPARE(w->toolBar()->windowTitle(), QStringLiteral("Herramientas"));
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, name);
         QFETCH(int, row);
-        Twndbrowers *w = open(clientsSpec());
+        Twndbrowers *w = open(clientsWindow());
         w->selectOrder(order);
         QTest::keyClicks(w->searchBox(), text);
         QCOMPARE(w->searchBox()->text(), text);
@@ -221,7 +221,7 @@ private Q_SLOTS:
 
     void enteringTheSearchBoxEmptiesItAndLeavingGoesToTheGrid()
     {
-        Twndbrowers *w = open(clientsSpec());
+        Twndbrowers *w = open(clientsWindow());
         QTest::keyClicks(w->searchBox(), QStringLiteral("Paciente 2"));
         QCOMPARE(w->currentRow(), 20);
         w->grid()->setFocus();
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QFETCH(QStringList, fields);
         QFETCH(int, highlighted);
         QFETCH(int, row);
-        Twndbrowers *w = open(clientsSpec(), false, standard);
+        Twndbrowers *w = open(clientsWindow(), false, standard);
         QCOMPARE(w->highlightedColumn(), 1);
         QVERIFY(w->table().locate({kCode}, {5}));
         w->showCurrentRecord();
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
     void f5SelectsTheNextOrderAndEmptiesTheSearchBox()
     {
-        Twndbrowers *w = open(clientsSpec());
+        Twndbrowers *w = open(clientsWindow());
         const QList<int> entries{1, 2, 0, 1};
         const QList<int> highlighted{0, 2, 1, 0};
         for (int i = 0; i < entries.size(); ++i) {
@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, steps);
         QFETCH(int, row);
-        Twndbrowers *w = open(clientsSpec());
+        Twndbrowers *w = open(clientsWindow());
         for (const QString &step : std::as_const(steps)) {
             if (step == QStringLiteral("↓")) {
                 QTest::keyClick(w->grid(), Qt::Key_Down);
@@ -337,7 +337,7 @@ private Q_SLOTS:
 
     void aMarkIsForgottenWhenTheOrderChanges()
     {
-        Twndbrowers *w = open(clientsSpec());
+        Twndbrowers *w = open(clientsWindow());
         w->navigator()->tenForward();
         w->navigator()->setMark();
         QVERIFY(w->navigator()->button(QStringLiteral("Ir a la marca"))->isEnabled());
@@ -396,9 +396,9 @@ private Q_SLOTS:
             otherClients->edit();
         }
 
-        LookupWindowSpec spec = clientsSpec();
-        spec.onShow = [startCode](TableComponent &t) { t.locate({kCode}, {startCode}); };
-        Twndbrowers *w = open(spec);
+        LookupWindowSpec declared = clientsWindow();
+        declared.onShow = [startCode](TableComponent &t) { t.locate({kCode}, {startCode}); };
+        Twndbrowers *w = open(declared);
         if (!answer.isEmpty())
             m_prompts.queueAnswer(answer == QStringLiteral("Sí") ? PromptService::Answer::Yes
                                                                  : PromptService::Answer::No);
@@ -449,7 +449,7 @@ private Q_SLOTS:
             tx.commit();
         }
         int opened = 0;
-        Twndbrowers *w = open(withEditor(clientsSpec(), &opened), command == QStringLiteral("choose"));
+        Twndbrowers *w = open(withEditor(clientsWindow(), &opened), command == QStringLiteral("choose"));
         QCOMPARE(w->currentRow(), -1);
         if (command == QStringLiteral("-"))
             QTest::keyClick(w->grid(), Qt::Key_Minus);
@@ -491,9 +491,9 @@ private Q_SLOTS:
         QFETCH(double, code);
         QFETCH(int, row);
         int opened = 0;
-        LookupWindowSpec spec = withEditor(clientsSpec(), &opened);
-        spec.onShow = [](TableComponent &t) { t.locate({kCode}, {5}); };
-        Twndbrowers *w = open(spec);
+        LookupWindowSpec declared = withEditor(clientsWindow(), &opened);
+        declared.onShow = [](TableComponent &t) { t.locate({kCode}, {5}); };
+        Twndbrowers *w = open(declared);
         ModalRunner::setHook([w, name, accept](QDialog &dialog) {
             if (dialog.parentWidget() != w)
                 return int(QDialog::Rejected);
@@ -540,7 +540,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         SelectionValues &values = SelectionValues::instance();
         values.setSelectionFlag();
-        auto *w = new Twndbrowers(clientsSpec(), context(), values.takeSelectionFlag());
+        auto *w = new Twndbrowers(clientsWindow(), context(), values.takeSelectionFlag());
         m_window = w;
         QVERIFY(w->isSelectionMode());
         QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -569,7 +569,7 @@ private Q_SLOTS:
 
     void escapeClosesTheStandardWindow()
     {
-        Twndbrowers *w = open(clientsSpec(), false, true);
+        Twndbrowers *w = open(clientsWindow(), false, true);
         QTest::keyClick(w->grid(), Qt::Key_Escape);
         QTRY_VERIFY(!m_window);
     }
@@ -595,23 +595,23 @@ private Q_SLOTS:
         QFETCH(QString, ran);
         QFETCH(bool, closes);
         QStringList log;
-        LookupWindowSpec spec = clientsSpec();
-        spec.onShow = [](TableComponent &t) { t.locate({kCode}, {5}); };
+        LookupWindowSpec declared = clientsWindow();
+        declared.onShow = [](TableComponent &t) { t.locate({kCode}, {5}); };
         const auto command = [&log](const QString &name) {
             return [&log, name](TableComponent &t, QWidget *window) {
                 QCOMPARE(window->objectName(), QStringLiteral("Tbrwclientes"));
                 log.append(name + QLatin1Char(' ') + t.asString(kName));
             };
         };
-        spec.commands.newRecord = command(QStringLiteral("new"));
-        spec.commands.editRecord = command(QStringLiteral("edit"));
-        spec.commands.quit = command(QStringLiteral("quit"));
+        declared.commands.newRecord = command(QStringLiteral("new"));
+        declared.commands.editRecord = command(QStringLiteral("edit"));
+        declared.commands.quit = command(QStringLiteral("quit"));
         // Its own deletion: no question, the record goes at once.
-        spec.commands.deleteRecord = [&log](TableComponent &t, QWidget *) {
+        declared.commands.deleteRecord = [&log](TableComponent &t, QWidget *) {
             log.append(QStringLiteral("delete ") + t.asString(kName));
             t.remove();
         };
-        Twndbrowers *w = open(spec, false, true);
+        Twndbrowers *w = open(declared, false, true);
         QVERIFY(w->action(QStringLiteral("Nuevo"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("Editar"))->isEnabled());
 
@@ -657,10 +657,10 @@ private:
     }
 
     // A window of the family, shown and active.
-    Twndbrowers *open(LookupWindowSpec spec, bool selectionMode = false, bool standard = false)
+    Twndbrowers *open(LookupWindowSpec declared, bool selectionMode = false, bool standard = false)
     {
-        Twndbrowers *w = standard ? new Tbrwstd(std::move(spec), context(), selectionMode)
-                                  : new Twndbrowers(std::move(spec), context(), selectionMode);
+        Twndbrowers *w = standard ? new Tbrwstd(std::move(declared), context(), selectionMode)
+                                  : new Twndbrowers(std::move(declared), context(), selectionMode);
         m_window = w;
         w->resize(600, 500);
         w->show();
