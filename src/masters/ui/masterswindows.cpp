@@ -1,9 +1,14 @@
 #include "masterswindows.h"
 
+#include "articlewindows.h"
+#include "clinicwindows.h"
 #include "codetables.h"
 #include "companysession.h"
 #include "listcontexts.h"
+#include "materialwindows.h"
+#include "patientwindows.h"
 #include "selectionvalues.h"
+#include "supplierwindows.h"
 #include "tbrw2007.h"
 #include "tdm2.h"
 #include "tfprovincia.h"
@@ -21,6 +26,11 @@ void MastersWindows::registerAll()
             return new Tbrw2007(CodeTables::spec(member), ListContexts::company(session), selection, parent);
         });
     }
+    PatientWindows::registerAll();
+    ClinicWindows::registerAll();
+    ArticleWindows::registerAll();
+    SupplierWindows::registerAll();
+    MaterialWindows::registerAll();
     WindowRegistry::registerKind(QStringLiteral("Tfprovincia"), [](CompanySession &session, QWidget *parent) -> QWidget * {
         return new Tfprovincia(session.globals(), parent);
     });

@@ -1,0 +1,9 @@
+#include "articlewindows.h"
+
+namespace molvar {
+
+void ArticleWindows::registerAll()
+{
+}
+
+} // namespace molvar

@@ -1,0 +1,9 @@
+#include "clinicwindows.h"
+
+namespace molvar {
+
+void ClinicWindows::registerAll()
+{
+}
+
+} // namespace molvar

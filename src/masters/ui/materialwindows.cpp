@@ -1,0 +1,9 @@
+#include "materialwindows.h"
+
+namespace molvar {
+
+void MaterialWindows::registerAll()
+{
+}
+
+} // namespace molvar

@@ -1,0 +1,9 @@
+#include "patientwindows.h"
+
+namespace molvar {
+
+void PatientWindows::registerAll()
+{
+}
+
+} // namespace molvar

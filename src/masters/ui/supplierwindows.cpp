@@ -1,0 +1,9 @@
+#include "supplierwindows.h"
+
+namespace molvar {
+
+void SupplierWindows::registerAll()
+{
+}
+
+} // namespace molvar
