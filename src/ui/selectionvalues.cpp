@@ -16,6 +16,7 @@ bool SelectionValues::hasTextCode(Kind kind)
     case Kind::Supplier:
     case Kind::Article:
     case Kind::Account:
+    case Kind::Template:
         return true;
     default:
         return false;
@@ -33,6 +34,8 @@ bool SelectionValues::hasName(Kind kind)
     case Kind::Colour:
     case Kind::KindOfWork:
     case Kind::KindOfTest:
+    case Kind::BatchType:
+    case Kind::Protocol:
         return true;
     default:
         return false;

@@ -44,8 +44,11 @@ public:
         Colour,          // float code + name
         KindOfWork,      // float code + name
         KindOfTest,      // float code + name
+        BatchType,       // float code + name
+        Protocol,        // float code + name
+        Template,        // text: the file name of a report template
     };
-    static constexpr int KindCount = static_cast<int>(Kind::KindOfTest) + 1;
+    static constexpr int KindCount = static_cast<int>(Kind::Template) + 1;
 
     // The one set of values of the process.
     static SelectionValues &instance();
@@ -53,7 +56,8 @@ public:
     // Every value starts empty and both flags false.
     SelectionValues();
 
-    // True for the kinds whose code is text (supplier, article, account);
+    // True for the kinds whose code is text (supplier, article, account,
+    // template);
     // the others have a float code.
     static bool hasTextCode(Kind kind);
     // True for the kinds whose chosen value carries a name (the article's

@@ -44,12 +44,16 @@ private:
         row("colour", Kind::Colour, false, true);
         row("kind of work", Kind::KindOfWork, false, true);
         row("kind of test", Kind::KindOfTest, false, true);
+        row("batch type", Kind::BatchType, false, true);
+        row("protocol", Kind::Protocol, false, true);
+        row("template", Kind::Template, true, false);
     }
 
 private Q_SLOTS:
     void tableCoversEveryKind()
     {
-        QCOMPARE(SelectionValues::KindCount, 14);
+        // The rows of addKindRows(): a new kind must be described there.
+        QCOMPARE(SelectionValues::KindCount, 17);
     }
 
     void describesKinds_data()
