@@ -1,13 +1,18 @@
 #include "tempresadlg.h"
 
+#include "picker.h"
+#include "selectionvalues.h"
+
 #include "companysession.h"
 #include "databaseerror.h"
 #include "datafolder.h"
 #include "emailsettings.h"
 #include "fieldbinder.h"
 #include "folderlists.h"
+#include "picker.h"
 #include "promptservice.h"
 #include "secretstore.h"
+#include "selectionvalues.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
 #include "tdm2.h"
@@ -504,8 +509,19 @@ void Tempresadlg::clearLogo()
     showLogo();
 }
 
-void Tempresadlg::chooseTemplate(const QString &)
+void Tempresadlg::chooseTemplate(const QString &field)
 {
+    if (!Picker::pick(m_session, QStringLiteral("Tbrwrepor"), SelectionValues::Kind::Template, this))
+        return;
+    TableComponent *table = currentTable();
+    if (!table)
+        return;
+    try {
+        table->setValue(field, SelectionValues::instance().text(SelectionValues::Kind::Template));
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
+    m_binder->load();
 }
 
 void Tempresadlg::loadEmailSettings()

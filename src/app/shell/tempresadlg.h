@@ -76,9 +76,9 @@ protected:
     // The picture file the user chooses; empty when none. A file dialog in
     // the program, replaced in tests.
     virtual QString chooseImageFile();
-    // "Selección de plantillas" of a template field. Choosing a template
-    // needs the report generator's list in selection mode, which hands
-    // back no template yet: nothing happens until it does.
+    // "Selección de plantillas" of a template field: the report generator's
+    // list in selection mode; a chosen template's file name goes to the
+    // field.
     virtual void chooseTemplate(const QString &field);
 
 private:

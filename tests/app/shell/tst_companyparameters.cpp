@@ -5,7 +5,9 @@
 
 #include "database.h"
 #include "emailsettings.h"
+#include "picker.h"
 #include "secretstore.h"
+#include "selectionvalues.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
 #include "tdm2.h"
@@ -171,11 +173,24 @@ private Q_SLOTS:
         QPushButton *choose = w.control<QPushButton>(QStringLiteral("seleccionPlantilla8"));
         QVERIFY(!choose->isEnabled());
         w.cancelButton()->click();
-        WindowRegistry::registerKind(QStringLiteral("Tbrwrepor"), [](CompanySession &, QWidget *) { return nullptr; });
+        // A stand-in for the report list: the picker's hook chooses a
+        // template file as the list would.
+        WindowRegistry::registerKind(QStringLiteral("Tbrwrepor"), [](CompanySession &, QWidget *) {
+            SelectionValues::instance().takeSelectionFlag();
+            return new QWidget;
+        });
+        Picker::setHook([](QWidget &list) {
+            SelectionValues::instance().choose(SelectionValues::Kind::Template, QStringLiteral("orden.rpt"));
+            list.close();
+        });
         w.show();
-        WindowRegistry::unregisterKind(QStringLiteral("Tbrwrepor"));
         QVERIFY(choose->isEnabled());
-        w.cancelButton()->click();
+        choose->click();
+        QCOMPARE(w.control<QLineEdit>(QStringLiteral("Plantilla8"))->text(), QStringLiteral("orden.rpt"));
+        w.okButton()->click();
+        Picker::setHook({});
+        WindowRegistry::unregisterKind(QStringLiteral("Tbrwrepor"));
+        QCOMPARE(storedParameters(QStringLiteral("Plantilla8")), QStringLiteral("orden.rpt"));
     }
 
     void showsTheRecordAndPostsEdits()
