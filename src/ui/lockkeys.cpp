@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace molvar {
 
@@ -26,11 +27,16 @@ bool LockKeys::numLock() const
 
 bool LockKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    // Key presses reach the filter once per target widget and again for
-    // its parents: only the spontaneous event of the focused widget counts.
-    if (event->type() == QEvent::KeyPress && event->spontaneous()) {
+    // A key press reaches the filter for the widget it is sent to and
+    // again, the same event, for each parent it propagates to: it counts
+    // once, for the first widget.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const bool propagated = event == m_lastEvent && m_lastReceiver && widget->isAncestorOf(m_lastReceiver);
+        m_lastEvent = event;
+        m_lastReceiver = widget;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->isAutoRepeat() && watched == QGuiApplication::focusObject()) {
+        if (!propagated && !key->isAutoRepeat()) {
             if (key->key() == Qt::Key_CapsLock)
                 m_caps = !m_caps;
             else if (key->key() == Qt::Key_NumLock)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
@@ -33,6 +35,10 @@ public:
 private:
     bool m_caps = false;
     bool m_num = false;
+    // The last key press seen and the widget it was first seen for; only
+    // compared, never dereferenced.
+    const QEvent *m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastReceiver;
 };
 
 } // namespace molvar

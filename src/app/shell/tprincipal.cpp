@@ -172,16 +172,17 @@ QIcon Tprincipal::programIcon()
 
 void Tprincipal::buildTrayIcon()
 {
+    m_trayMenu = new TrayMenu(this);
+    connect(m_trayMenu->addAction(QStringLiteral("Configurar impresora")), &QAction::triggered, this,
+            &Tprincipal::printerSetup);
+    m_trayMenu->addAction(QStringLiteral("Acerca de..."));  // carries no action
+    m_trayMenu->addSeparator();
+    connect(m_trayMenu->addAction(QStringLiteral("Salir")), &QAction::triggered, this, &QWidget::close);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(programIcon(), this);
     m_tray->setToolTip(QStringLiteral("Molvar"));
-    auto *menu = new TrayMenu(this);
-    connect(menu->addAction(QStringLiteral("Configurar impresora")), &QAction::triggered, this, &Tprincipal::printerSetup);
-    menu->addAction(QStringLiteral("Acerca de..."));  // carries no action
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Salir")), &QAction::triggered, this, &QWidget::close);
-    m_tray->setContextMenu(menu);
+    m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             restoreFromTray();

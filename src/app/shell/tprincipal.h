@@ -10,6 +10,7 @@
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QMenu;
 class QSystemTrayIcon;
 class QMdiArea;
 class QToolBar;
@@ -52,6 +53,8 @@ public:
     QToolBar *shortcutBar() const { return m_shortcuts; }
     // Null where the desktop has no notification area.
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // The icon's menu, built whether or not the desktop shows the icon.
+    QMenu *trayMenu() const { return m_trayMenu; }
     // Reads the lock keys and shows them in the status bar: an indicator
     // is greyed while its lock is off.
     void updateLockIndicators();
@@ -96,6 +99,7 @@ private:
     StartupSettings::Printing m_printing;
     QPixmap m_wallpaper;
     QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
     QLabel *m_caps = nullptr;
     QLabel *m_num = nullptr;
     LockKeys *m_lockKeys = nullptr;

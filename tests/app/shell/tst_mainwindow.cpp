@@ -4,6 +4,7 @@
 #include "shelltestlab.h"
 
 #include "commandtable.h"
+#include "lockkeys.h"
 #include "tbrwemp.h"
 #include "tdm1.h"
 #include "taboutform.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -357,6 +359,49 @@ private Q_SLOTS:
         QCOMPARE(m_lab->prompts.last().caption, QStringLiteral("Atención"));
         QCOMPARE(m_lab->prompts.last().text, QStringLiteral("¿Terminar ahora la ejecución de la aplicación?"));
         QCOMPARE(m_lab->prompts.last().buttons, PromptService::Buttons::YesNo);
+    }
+
+    // The menu of the notification-area icon: its items, and "Salir" closes
+    // the main window through the closing question.
+    void trayMenu()
+    {
+        lab();
+        Tprincipal window(*m_lab->session);
+        window.show();
+        QStringList items;
+        for (const QAction *a : window.trayMenu()->actions())
+            items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, (QStringList{QStringLiteral("Configurar impresora"), QStringLiteral("Acerca de..."),
+                                     QStringLiteral("-"), QStringLiteral("Salir")}));
+        m_lab->prompts.queueAnswer(Answer::No);
+        window.trayMenu()->actions().constLast()->trigger();
+        QCOMPARE(m_lab->prompts.last().text, QStringLiteral("¿Terminar ahora la ejecución de la aplicación?"));
+        QVERIFY(window.isVisible());
+    }
+
+    // Without the keyboard's indicators (the offscreen platform), the lock
+    // indicators follow the lock keys pressed in the program.
+    void lockIndicatorsFollowTheKeys()
+    {
+        lab();
+        Tprincipal window(*m_lab->session);
+        window.show();
+        QVERIFY(!LockKeys::platformState());
+        QVERIFY(!window.capsIndicator()->isEnabled());
+        QVERIFY(!window.numIndicator()->isEnabled());
+        auto *edit = new QLineEdit(&window);
+        edit->show();
+        edit->setFocus();
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(edit, Qt::Key_CapsLock);
+        window.updateLockIndicators();
+        QVERIFY(window.capsIndicator()->isEnabled());
+        QVERIFY(!window.numIndicator()->isEnabled());
+        QTest::keyClick(edit, Qt::Key_NumLock);
+        QTest::keyClick(edit, Qt::Key_CapsLock);
+        window.updateLockIndicators();
+        QVERIFY(!window.capsIndicator()->isEnabled());
+        QVERIFY(window.numIndicator()->isEnabled());
     }
 
     // The wallpaper of bmp/ sits centred on white; without it the work
