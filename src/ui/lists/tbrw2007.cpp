@@ -314,6 +314,7 @@ void Tbrw2007::buildPanels()
     top->addWidget(new QLabel(QStringLiteral("Ordenar por"), m_topPanel));
     m_orderBy = new QComboBox(m_topPanel);
     m_orderBy->setObjectName(QStringLiteral("ordenarPor"));
+    m_orderBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_orderBy->addItem(QString());
     for (const GridColumn &c : std::as_const(m_spec.columns))
         m_orderBy->addItem(c.title);
@@ -722,6 +723,22 @@ void Tbrw2007::addFields()
     refocusGrid();
 }
 
+int Tbrw2007::builtInWidth(const GridColumn &column) const
+{
+    // Wide enough for the title and for the field's declared width, within
+    // reason: a 255-character note does not get a screen of its own.
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    const FieldDef *def = m_table->table().field(column.field);
+    int chars = 10;
+    if (def && def->width > 0)
+        chars = qBound(4, def->width, 40);
+    else if (column.format == GridColumn::Format::Date)
+        chars = 10;
+    const int text = metrics.horizontalAdvance(QLatin1Char('n')) * chars;
+    const int title = metrics.horizontalAdvance(column.title) + 16;
+    return qMax(text, title) + 8;
+}
+
 void Tbrw2007::applyLayoutFile()
 {
     const std::optional<GridLayout> saved = m_files->readGrid(grid1());
@@ -741,6 +758,7 @@ void Tbrw2007::applyLayoutFile()
     for (int logical = 0; logical < header->count(); ++logical) {
         header->setSectionHidden(logical, false);
         header->moveSection(header->visualIndex(logical), logical);
+        header->resizeSection(logical, builtInWidth(m_model->columns().at(logical)));
     }
     if (saved) {
         layout.sortField.clear(); // the order is the component's

@@ -123,6 +123,7 @@ private:
     void savePosition() const;
     void applyLayoutFile();
     QList<GridColumn> columnsWithFields(const QStringList &fields) const;
+    int builtInWidth(const GridColumn &column) const;
     QString stylesFile() const;
     void updateFooter();
     void togglePanel();
