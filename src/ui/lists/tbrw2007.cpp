@@ -5,6 +5,7 @@
 #include "exportdialog.h"
 #include "gridfooter.h"
 #include "gridstyle.h"
+#include "groupingproxymodel.h"
 #include "headerlayout.h"
 #include "modalrunner.h"
 #include "promptservice.h"
@@ -129,6 +130,10 @@ Tbrw2007::Tbrw2007(ListWindowSpec spec, const ListWindowContext &context, bool s
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_proxy->setDynamicSortFilter(false);
+    m_grouping = new GroupingProxyModel(TableModel::RawValueRole, this);
+    m_grouping->setSourceModel(m_proxy);
+    // Headings span the row; a click folds or unfolds their group.
+    connect(m_grouping, &QAbstractItemModel::modelReset, this, &Tbrw2007::spanHeadings);
 
     m_files = new WindowLayoutFiles(m_context.workFolder, m_spec.windowName);
     buildGrid();
@@ -193,6 +198,10 @@ void Tbrw2007::buildGrid()
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (m_grid->model() == m_grouping && m_grouping->isHeading(index.row()))
+            m_grouping->toggle(index.row());
+    });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_selectionMode && m_spec.selection)
             choose();
@@ -334,6 +343,16 @@ void Tbrw2007::buildPanels()
         m_proxy->setFilterFixedString(text);
         updateFooter();
     });
+    filter->addSpacing(12);
+    filter->addWidget(new QLabel(QStringLiteral("Agrupar por"), m_filterPanel));
+    m_groupBy = new QComboBox(m_filterPanel);
+    m_groupBy->setObjectName(QStringLiteral("agruparPor"));
+    m_groupBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_groupBy->addItem(QString());
+    for (const GridColumn &c : std::as_const(m_spec.columns))
+        m_groupBy->addItem(c.title);
+    connect(m_groupBy, &QComboBox::activated, this, [this](int i) { groupByColumn(i - 1); });
+    filter->addWidget(m_groupBy);
 
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
@@ -376,8 +395,8 @@ int Tbrw2007::focusedRow() const
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return -1;
-    if (m_grid->model() == m_proxy)
-        return m_proxy->mapToSource(current).row();
+    if (m_grid->model() == m_grouping)
+        return m_proxy->mapToSource(m_grouping->mapToSource(current)).row();
     return current.row();
 }
 
@@ -389,8 +408,8 @@ void Tbrw2007::focusRecord()
     if (row < 0)
         return;
     QModelIndex index = m_model->index(row, 0);
-    if (m_grid->model() == m_proxy)
-        index = m_proxy->mapFromSource(index);
+    if (m_grid->model() == m_grouping)
+        index = m_grouping->mapFromSource(m_proxy->mapFromSource(index));
     if (!index.isValid())
         return;
     // The first shown column, so that the focus is visible.
@@ -409,7 +428,7 @@ void Tbrw2007::refocusGrid()
 void Tbrw2007::afterChange()
 {
     m_model->reload();
-    if (m_grid->model() == m_proxy)
+    if (m_grid->model() == m_grouping)
         m_proxy->invalidate();
     focusRecord();
     updateFooter();
@@ -489,7 +508,7 @@ void Tbrw2007::deleteRecord()
         PromptService::instance().showError(e);
     }
     m_model->reload();
-    if (m_grid->model() == m_proxy)
+    if (m_grid->model() == m_grouping)
         m_proxy->invalidate();
     // The row that took the deleted one's place, or the new last one.
     const int rows = m_grid->model()->rowCount();
@@ -504,6 +523,27 @@ void Tbrw2007::deleteRecord()
     refocusGrid();
 }
 
+void Tbrw2007::groupByColumn(int column)
+{
+    if (column >= m_model->columns().size())
+        column = -1;
+    m_grouping->setGroupColumn(column);
+    m_groupBy->setCurrentIndex(column + 1);
+    focusRecord();
+    refocusGrid();
+}
+
+void Tbrw2007::spanHeadings()
+{
+    if (m_grid->model() != m_grouping)
+        return;
+    m_grid->clearSpans();
+    const int columns = m_grouping->columnCount();
+    for (int row = 0; row < m_grouping->rowCount(); ++row)
+        if (m_grouping->isHeading(row) && columns > 1)
+            m_grid->setSpan(row, 0, 1, columns);
+}
+
 void Tbrw2007::toggleMode()
 {
     const bool toSimple = m_model->mode() == TableModel::Mode::Advanced;
@@ -512,11 +552,12 @@ void Tbrw2007::toggleMode()
         m_model->setMode(TableModel::Mode::Simple);
         m_proxy->setFilterFixedString(m_filterText->text());
         m_proxy->sort(-1);
-        m_grid->setModel(m_proxy);
+        m_grid->setModel(m_grouping);
         m_grid->setSortingEnabled(true);
         m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     } else {
         m_grid->setSortingEnabled(false);
+        m_grid->clearSpans();
         m_grid->setModel(m_model);
         m_model->setMode(TableModel::Mode::Advanced);
     }
@@ -771,7 +812,8 @@ void Tbrw2007::applyLayoutFile()
 void Tbrw2007::updateFooter()
 {
     m_footer->clear();
-    const int rows = m_grid->model()->rowCount();
+    // Records, not the headings of groups.
+    const int rows = m_grid->model() == m_grouping ? m_proxy->rowCount() : m_model->rowCount();
     if (m_spec.footer.isEmpty()) {
         m_footer->setText(0, QString::number(rows));
         return;
@@ -789,7 +831,7 @@ void Tbrw2007::updateFooter()
             continue;
         }
         double sum = 0;
-        if (m_grid->model() == m_proxy) {
+        if (m_grid->model() == m_grouping) {
             for (int r = 0; r < rows; ++r)
                 sum += m_proxy->data(m_proxy->index(r, column), TableModel::RawValueRole).toDouble();
         } else {

@@ -19,6 +19,7 @@ class QToolButton;
 namespace molvar {
 
 class GridFooter;
+class GroupingProxyModel;
 class TableComponent;
 class TableModel;
 class WindowLayoutFiles;
@@ -37,7 +38,8 @@ class WindowLayoutFiles;
 //    the top panel searches ("Buscar", "Inicializar": every word of the
 //    text contained in the search fields) and orders ("Ordenar por": the
 //    component's own order or one column, in the database). Simple mode
-//    reads the whole view once and sorts and filters it in memory.
+//    reads the whole view once and sorts (by the column titles), filters
+//    ("Filtrar") and groups ("Agrupar por") it in memory.
 //  - Keys in the grid: keypad "+" adds, keypad "-" deletes, Enter and a
 //    double click modify, or choose in selection mode. The focus returns to
 //    the grid after every command.
@@ -88,6 +90,8 @@ public:
     void clearSearch();
     // "Ordenar por": -1 is the component's own order, else a column.
     void orderByColumn(int column);
+    // "Agrupar por" of simple mode: -1 ungroups, else a column.
+    void groupByColumn(int column);
 
     // --- "Personalizar" ----------------------------------------------------
     void applyStyle(const QString &name);
@@ -128,6 +132,7 @@ private:
     void updateFooter();
     void togglePanel();
     void restoreOwnOrder();
+    void spanHeadings();
     void releaseTable();
 
     ListWindowSpec m_spec;
@@ -137,6 +142,7 @@ private:
     TableComponent *m_table = nullptr;
     TableModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
+    GroupingProxyModel *m_grouping = nullptr;
     WindowLayoutFiles *m_files = nullptr;
 
     QSplitter *m_splitter = nullptr;
@@ -149,6 +155,7 @@ private:
     QComboBox *m_orderBy = nullptr;
     QWidget *m_filterPanel = nullptr;
     QLineEdit *m_filterText = nullptr;
+    QComboBox *m_groupBy = nullptr;
     QPushButton *m_modeButton = nullptr;
     QTableView *m_grid = nullptr;
     GridFooter *m_footer = nullptr;

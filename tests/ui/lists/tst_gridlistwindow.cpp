@@ -290,6 +290,37 @@ private Q_SLOTS:
         w->close();
     }
 
+    // Grouped in simple mode, a heading is not a record: the commands act
+    // on record rows only, and the footer counts records.
+    void simpleModeGroups()
+    {
+        TableComponent &t = m_module->component(QStringLiteral("colores"));
+        t.append();
+        t.setValue(kCode, 6);
+        t.setValue(kName, QStringLiteral("Amarillo"));
+        t.post();
+        QPointer<Tbrw2007> w = open();
+        w->toggleMode();
+        w->groupByColumn(1);
+        QAbstractItemModel *shown = w->grid()->model();
+        QCOMPARE(shown->rowCount(), 11);  // five groups, six records
+        QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("- Color: Amarillo (2)"));
+        QCOMPARE(w->grid()->columnSpan(0, 0), 2);
+        QCOMPARE(w->footer()->text(0), QStringLiteral("6"));
+        w->grid()->setCurrentIndex(shown->index(0, 0));
+        QCOMPARE(w->focusedRow(), -1);
+        w->deleteRecord();
+        QVERIFY(m_prompts.prompts().isEmpty());
+        w->grid()->setCurrentIndex(shown->index(2, 0));
+        m_prompts.queueAnswer(Answer::Yes);
+        w->deleteRecord();
+        QVERIFY(!t.findKey({6}));
+        QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("- Color: Amarillo (1)"));
+        w->groupByColumn(-1);
+        QCOMPARE(shown->rowCount(), 5);
+        w->close();
+    }
+
     void selectionModeChoosesAndWritesNoPosition_data()
     {
         QTest::addColumn<bool>("byDoubleClick");
