@@ -1,0 +1,102 @@
+#include "patientnotes.h"
+
+#include "database.h"
+#include "record.h"
+#include "tablecomponent.h"
+#include "transaction.h"
+
+#include <QDate>
+
+namespace molvar {
+
+namespace {
+
+const QString kSeries = QStringLiteral("Serie");
+const QString kNumber = QStringLiteral("Albaran");
+
+bool stockControlled(const Record &article)
+{
+    return article.asString(QStringLiteral("Cstock")).trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+double PatientNotes::nextNumber(Database &db, const QString &series)
+{
+    // The editor's own view of the headers (by series and number), so that
+    // no window's range or filter hides the last number.
+    TableComponent notes(db, QStringLiteral("cabalb"), QStringLiteral("alb2"));
+    notes.setOrderFields({kSeries, kNumber});
+    notes.open();
+    notes.setRange({series}, {series});
+    const QVariant last = notes.lastValue(kNumber);
+    return (last.isValid() && !last.isNull() ? last.toDouble() : 0.0) + 1.0;
+}
+
+void PatientNotes::appendNew(TableComponent &notes, const QString &series, const QVariant &patientCode,
+                             const QString &patientName, TableComponent &parameters)
+{
+    const double number = nextNumber(notes.database(), series);
+    parameters.guardCursor();
+    const bool hasParameters = !parameters.isEmpty();
+    const auto parameter = [&](const QString &field) {
+        return hasParameters ? parameters.value(field) : QVariant();
+    };
+    notes.append();
+    notes.setValue(kSeries, series);
+    notes.setValue(kNumber, number);
+    notes.setValue(QStringLiteral("Fecha"), QDate::currentDate());
+    notes.setValue(QStringLiteral("Paciente"), patientCode);
+    notes.setValue(QStringLiteral("Nompaciente"), patientName);
+    notes.setValue(QStringLiteral("Iva1"), parameter(QStringLiteral("Ivan")));
+    notes.setValue(QStringLiteral("Iva2"), parameter(QStringLiteral("Ivar")));
+    notes.setValue(QStringLiteral("Iva3"), parameter(QStringLiteral("Ivas")));
+    notes.setValue(QStringLiteral("Re1"), parameter(QStringLiteral("Re1")));
+    notes.setValue(QStringLiteral("Re2"), parameter(QStringLiteral("Re2")));
+    notes.setValue(QStringLiteral("Re3"), parameter(QStringLiteral("Re3")));
+    notes.setValue(QStringLiteral("Tecnico"), parameter(QStringLiteral("Tecnico")));
+}
+
+bool PatientNotes::carriesInvoiceSeries(const Record &note)
+{
+    return !note.asString(QStringLiteral("Serief")).trimmed().isEmpty();
+}
+
+bool PatientNotes::isInvoiced(const Record &note)
+{
+    return note.asFloat(QStringLiteral("Factura")) != 0.0;
+}
+
+PatientNotes::RemoveResult PatientNotes::remove(Database &db, const QString &series, double number)
+{
+    TableComponent notes(db, QStringLiteral("cabalb"));
+    notes.open();
+    if (!notes.findKey({series, number}))
+        return RemoveResult::NotFound;
+    if (isInvoiced(notes.record()))
+        return RemoveResult::Invoiced;
+
+    Transaction tx(db);
+    TableComponent lines(db, QStringLiteral("linalb"));
+    lines.setOrderFields({kSeries, kNumber});
+    lines.open();
+    lines.setRange({series, number}, {series, number});
+    TableComponent articles(db, QStringLiteral("articulos"));
+    articles.open();
+    // Always the first line left: each delete leaves the rest of the note.
+    for (lines.first(); !lines.isEmpty(); lines.first()) {
+        const QString ref = lines.asString(QStringLiteral("Ref"));
+        if (!ref.trimmed().isEmpty() && articles.findKey({ref}) && stockControlled(articles.record())) {
+            articles.edit();
+            articles.setValue(QStringLiteral("Stock"),
+                              articles.asFloat(QStringLiteral("Stock")) + lines.asFloat(QStringLiteral("Cantidad")));
+            articles.post();
+        }
+        lines.remove();
+    }
+    notes.remove();
+    tx.commit();
+    return RemoveResult::Removed;
+}
+
+} // namespace molvar
