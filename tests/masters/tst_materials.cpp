@@ -239,7 +239,7 @@ private Q_SLOTS:
             table.post();
         }
         std::unique_ptr<Tbrw2007> w(openList(listKind));
-        QCOMPARE(w->spec().searchFields, QStringList{nameField});
+        QCOMPARE(w->def().searchFields, QStringList{nameField});
         w->search(QStringLiteral("azul cera"));
         QStringList found;
         for (int row = 0; row < w->model().rowCount(); ++row)

@@ -30,9 +30,9 @@ const QString kDescription = QStringLiteral("Descripcion");
 
 } // namespace
 
-ListWindowSpec ArticleLists::articles(CompanySession &session)
+ListWindowDef ArticleLists::articles(CompanySession &session)
 {
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = QStringLiteral("Tbrwmateriales");
     s.windowName = QStringLiteral("brwmateriales");
     s.caption = QStringLiteral("Trabajos");
@@ -66,9 +66,9 @@ ListWindowSpec ArticleLists::articles(CompanySession &session)
     return s;
 }
 
-ListWindowSpec ArticleLists::articleTypes()
+ListWindowDef ArticleLists::articleTypes()
 {
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = QStringLiteral("Tbrwtipoart");
     s.windowName = QStringLiteral("brwtipoart");
     s.caption = QStringLiteral("Tipos de artículos");
@@ -81,9 +81,9 @@ ListWindowSpec ArticleLists::articleTypes()
     return s;
 }
 
-LookupWindowSpec ArticleLists::articleLookup(CompanySession &session, bool selectionMode)
+LookupWindowDef ArticleLists::articleLookup(CompanySession &session, bool selectionMode)
 {
-    LookupWindowSpec s;
+    LookupWindowDef s;
     s.kind = QStringLiteral("Tbrwarticulo");
     s.windowName = QStringLiteral("brwarticulo");
     s.caption = QStringLiteral("Artículos");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listwindowspec.h"
-#include "lookupwindowspec.h"
+#include "listwindowdef.h"
+#include "lookupwindowdef.h"
 
 namespace molvar {
 
@@ -14,12 +14,12 @@ class CompanySession;
 class ArticleLists
 {
 public:
-    static ListWindowSpec articles(CompanySession &session);
-    static ListWindowSpec articleTypes();
+    static ListWindowDef articles(CompanySession &session);
+    static ListWindowDef articleTypes();
     // Its order entries: "Código", "Descripción", "Tipo artículo" (in
     // that order, see Tbrwarticulo). It starts by description in selection
     // mode unless the code-order flag is set, by code otherwise.
-    static LookupWindowSpec articleLookup(CompanySession &session, bool selectionMode);
+    static LookupWindowDef articleLookup(CompanySession &session, bool selectionMode);
 };
 
 } // namespace molvar

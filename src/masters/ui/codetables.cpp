@@ -30,11 +30,11 @@ const CodeTables::Member *CodeTables::find(const QString &listKind)
     return nullptr;
 }
 
-ListWindowSpec CodeTables::spec(const Member &member)
+ListWindowDef CodeTables::def(const Member &member)
 {
     const QString code = QStringLiteral("Codigo");
     const QString name = QStringLiteral("Descripcion");
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = member.listKind;
     s.windowName = member.listKind.mid(1); // "Tbrwtecnico" -> "brwtecnico"
     s.caption = member.listCaption;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listwindowspec.h"
+#include "listwindowdef.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ public:
     // Nullptr when no member has that list window.
     static const Member *find(const QString &listKind);
     // The list window's declaration, with its editor.
-    static ListWindowSpec spec(const Member &member);
+    static ListWindowDef def(const Member &member);
 };
 
 } // namespace molvar

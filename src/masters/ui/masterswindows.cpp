@@ -23,7 +23,7 @@ void MastersWindows::registerAll()
             // The flag is taken first: a window that fails to open must not
             // leave it set for the next one.
             const bool selection = SelectionValues::instance().takeSelectionFlag();
-            return new Tbrw2007(CodeTables::spec(member), ListContexts::company(session), selection, parent);
+            return new Tbrw2007(CodeTables::def(member), ListContexts::company(session), selection, parent);
         });
     }
     PatientWindows::registerAll();

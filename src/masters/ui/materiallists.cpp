@@ -27,9 +27,9 @@ GridColumn number(const QString &field, const QString &title = QString())
     return {field, title.isEmpty() ? field : title, kRight, GridColumn::Format::Text};
 }
 
-ListWindowSpec base(const QString &kind, const QString &caption, const QString &component)
+ListWindowDef base(const QString &kind, const QString &caption, const QString &component)
 {
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = kind;
     s.windowName = kind.mid(1); // "Tbrwclotes" -> "brwclotes"
     s.caption = caption;
@@ -39,9 +39,9 @@ ListWindowSpec base(const QString &kind, const QString &caption, const QString &
 
 } // namespace
 
-ListWindowSpec MaterialLists::materials(CompanySession &session)
+ListWindowDef MaterialLists::materials(CompanySession &session)
 {
-    ListWindowSpec s = base(QStringLiteral("Tbrwclotes"), QStringLiteral("Materiales"), QStringLiteral("lotes"));
+    ListWindowDef s = base(QStringLiteral("Tbrwclotes"), QStringLiteral("Materiales"), QStringLiteral("lotes"));
     s.columns = {number(QStringLiteral("Codigo")),       text(QStringLiteral("Descripcion")),
                  text(QStringLiteral("Distribuidor")),   text(QStringLiteral("Marca")),
                  text(QStringLiteral("Modelo")),         text(QStringLiteral("Lote")),
@@ -55,9 +55,9 @@ ListWindowSpec MaterialLists::materials(CompanySession &session)
     return s;
 }
 
-ListWindowSpec MaterialLists::batchTypes()
+ListWindowDef MaterialLists::batchTypes()
 {
-    ListWindowSpec s = base(QStringLiteral("Tbrwtipolotes"), QStringLiteral("Tipo de lotes"), QStringLiteral("tipol"));
+    ListWindowDef s = base(QStringLiteral("Tbrwtipolotes"), QStringLiteral("Tipo de lotes"), QStringLiteral("tipol"));
     s.columns = {number(QStringLiteral("Codigo")), text(QStringLiteral("Descripcion"))};
     s.searchFields = {QStringLiteral("Descripcion")};
     s.selection = ListSelection{SelectionValues::Kind::BatchType, QStringLiteral("Codigo"), QStringLiteral("Descripcion")};
@@ -66,9 +66,9 @@ ListWindowSpec MaterialLists::batchTypes()
     return s;
 }
 
-ListWindowSpec MaterialLists::protocols(CompanySession &session)
+ListWindowDef MaterialLists::protocols(CompanySession &session)
 {
-    ListWindowSpec s = base(QStringLiteral("Tbrwproto"), QStringLiteral("Protocolos"), QStringLiteral("proto"));
+    ListWindowDef s = base(QStringLiteral("Tbrwproto"), QStringLiteral("Protocolos"), QStringLiteral("proto"));
     s.columns = {number(QStringLiteral("codigo")), text(QStringLiteral("nombre"))};
     s.searchFields = {QStringLiteral("nombre")};
     s.selection = ListSelection{SelectionValues::Kind::Protocol, QStringLiteral("codigo"), QStringLiteral("nombre")};
@@ -79,9 +79,9 @@ ListWindowSpec MaterialLists::protocols(CompanySession &session)
     return s;
 }
 
-ListWindowSpec MaterialLists::prescribers(CompanySession &session)
+ListWindowDef MaterialLists::prescribers(CompanySession &session)
 {
-    ListWindowSpec s = base(QStringLiteral("Tbrwprescrip"), QStringLiteral("Dentistas - Prescriptores"),
+    ListWindowDef s = base(QStringLiteral("Tbrwprescrip"), QStringLiteral("Dentistas - Prescriptores"),
                             QStringLiteral("prescrip"));
     // Every field of the prescriber, in declared order; a picture cannot
     // be shown in a cell.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listwindowspec.h"
+#include "listwindowdef.h"
 
 namespace molvar {
 
@@ -19,10 +19,10 @@ class CompanySession;
 class MaterialLists
 {
 public:
-    static ListWindowSpec materials(CompanySession &session);
-    static ListWindowSpec batchTypes();
-    static ListWindowSpec protocols(CompanySession &session);
-    static ListWindowSpec prescribers(CompanySession &session);
+    static ListWindowDef materials(CompanySession &session);
+    static ListWindowDef batchTypes();
+    static ListWindowDef protocols(CompanySession &session);
+    static ListWindowDef prescribers(CompanySession &session);
 };
 
 } // namespace molvar

@@ -12,9 +12,9 @@
 
 namespace molvar {
 
-ListWindowSpec Tbrwcli::declaration(CompanySession &session)
+ListWindowDef Tbrwcli::declaration(CompanySession &session)
 {
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = kind();
     s.windowName = QStringLiteral("brwcli");
     s.caption = QStringLiteral("Pacientes");
@@ -36,7 +36,7 @@ ListWindowSpec Tbrwcli::declaration(CompanySession &session)
     s.columns.append({QStringLiteral("nclinic"), QStringLiteral("nclinic"), Qt::AlignLeft | Qt::AlignVCenter,
                       GridColumn::Format::Text});
     s.searchFields = {QStringLiteral("Nombre")};
-    s.footer = {{QStringLiteral("Codigo"), ListWindowSpec::Footer::Kind::Count}};
+    s.footer = {{QStringLiteral("Codigo"), ListWindowDef::Footer::Kind::Count}};
     s.selection = ListSelection{SelectionValues::Kind::ClientPatient, QStringLiteral("Codigo"), QStringLiteral("Nombre")};
     // The next code is read over the whole table in code order, whatever
     // order or search the grid shows.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listwindowspec.h"
+#include "listwindowdef.h"
 
 class QWidget;
 
@@ -17,7 +17,7 @@ class Tbrwcli
 {
 public:
     static QString kind() { return QStringLiteral("Tbrwcli"); }
-    static ListWindowSpec declaration(CompanySession &session);
+    static ListWindowDef declaration(CompanySession &session);
     // The window as the main window opens it; takes the selection flag.
     static QWidget *create(CompanySession &session, QWidget *parent);
 };

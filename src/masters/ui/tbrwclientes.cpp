@@ -57,9 +57,9 @@ GridColumn column(const QString &field, Qt::Alignment alignment = Qt::AlignLeft 
 
 } // namespace
 
-LookupWindowSpec Tbrwclientes::declaration(CompanySession &session, bool selectionMode)
+LookupWindowDef Tbrwclientes::declaration(CompanySession &session, bool selectionMode)
 {
-    LookupWindowSpec s;
+    LookupWindowDef s;
     s.kind = kind();
     s.windowName = QStringLiteral("brwclientes");
     s.caption = QStringLiteral("Clientes - Pacientes");

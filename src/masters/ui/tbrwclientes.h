@@ -36,7 +36,7 @@ public:
 
     static QString kind() { return QStringLiteral("Tbrwclientes"); }
     static QString messagingKind() { return QStringLiteral("Tdlgsmsv"); }
-    static LookupWindowSpec declaration(CompanySession &session, bool selectionMode);
+    static LookupWindowDef declaration(CompanySession &session, bool selectionMode);
     // The window as the main window and the pickers open it; takes the
     // selection flag.
     static QWidget *create(CompanySession &session, QWidget *parent);

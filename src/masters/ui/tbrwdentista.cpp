@@ -7,14 +7,14 @@
 
 namespace molvar {
 
-ListWindowSpec Tbrwdentista::declaration(CompanySession &session)
+ListWindowDef Tbrwdentista::declaration(CompanySession &session)
 {
     constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
     constexpr auto Left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto column = [](const QString &field, const QString &title, Qt::Alignment alignment) {
         return GridColumn{field, title, alignment, GridColumn::Format::Text};
     };
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = kind();
     s.windowName = QStringLiteral("brwdentista");
     s.caption = QStringLiteral("Dentistas-Prescriptores");

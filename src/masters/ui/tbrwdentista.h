@@ -17,7 +17,7 @@ class Tbrwdentista : public Tbrw2007
 
 public:
     static QString kind() { return QStringLiteral("Tbrwdentista"); }
-    static ListWindowSpec declaration(CompanySession &session);
+    static ListWindowDef declaration(CompanySession &session);
 
     Tbrwdentista(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
 };

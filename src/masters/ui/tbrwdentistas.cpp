@@ -13,14 +13,14 @@ Tbrwdentistas::Order Tbrwdentistas::startOrder(bool selectionMode, bool codeOrde
     return selectionMode && !codeOrderFlag ? ByName : ByCode;
 }
 
-LookupWindowSpec Tbrwdentistas::declaration(CompanySession &session, bool selectionMode)
+LookupWindowDef Tbrwdentistas::declaration(CompanySession &session, bool selectionMode)
 {
     constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
     constexpr auto Left = Qt::AlignLeft | Qt::AlignVCenter;
     const QString code = QStringLiteral("Codigo");
     const QString name = QStringLiteral("Nombre");
     const QString nif = QStringLiteral("Nif");
-    LookupWindowSpec s;
+    LookupWindowDef s;
     s.kind = kind();
     s.windowName = QStringLiteral("brwdentistas");
     s.caption = QStringLiteral("Dentistas");

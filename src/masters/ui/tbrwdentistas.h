@@ -23,7 +23,7 @@ public:
     static QString kind() { return QStringLiteral("Tbrwdentistas"); }
     // The order the window starts with.
     static Order startOrder(bool selectionMode, bool codeOrderFlag);
-    static LookupWindowSpec declaration(CompanySession &session, bool selectionMode);
+    static LookupWindowDef declaration(CompanySession &session, bool selectionMode);
 
     Tbrwdentistas(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
 

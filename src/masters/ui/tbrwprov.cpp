@@ -5,13 +5,13 @@
 
 namespace molvar {
 
-ListWindowSpec Tbrwprov::declaration(CompanySession &session)
+ListWindowDef Tbrwprov::declaration(CompanySession &session)
 {
     constexpr auto Left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto column = [](const QString &field, const QString &title) {
         return GridColumn{field, title, Left, GridColumn::Format::Text};
     };
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = kind();
     s.windowName = QStringLiteral("brwprov");
     s.caption = QStringLiteral("Proveedores");

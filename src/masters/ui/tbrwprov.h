@@ -17,7 +17,7 @@ class Tbrwprov : public Tbrw2007
 
 public:
     static QString kind() { return QStringLiteral("Tbrwprov"); }
-    static ListWindowSpec declaration(CompanySession &session);
+    static ListWindowDef declaration(CompanySession &session);
 
     Tbrwprov(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
 };

@@ -7,13 +7,13 @@
 
 namespace molvar {
 
-LookupWindowSpec Tbrwproveedor::declaration(CompanySession &session)
+LookupWindowDef Tbrwproveedor::declaration(CompanySession &session)
 {
     constexpr auto Left = Qt::AlignLeft | Qt::AlignVCenter;
     const QString code = QStringLiteral("Codigo");
     const QString name = QStringLiteral("Nombre");
     const QString nif = QStringLiteral("Nif");
-    LookupWindowSpec s;
+    LookupWindowDef s;
     s.kind = kind();
     s.windowName = QStringLiteral("brwproveedor");
     s.caption = QStringLiteral("Proveedores");

@@ -20,7 +20,7 @@ public:
     enum Order { ByCode = 0, ByName = 1, ByNif = 2 };
 
     static QString kind() { return QStringLiteral("Tbrwproveedor"); }
-    static LookupWindowSpec declaration(CompanySession &session);
+    static LookupWindowDef declaration(CompanySession &session);
 
     Tbrwproveedor(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
 

@@ -105,14 +105,14 @@ private:
 
 } // namespace
 
-Tbrw2007::Tbrw2007(ListWindowSpec spec, const ListWindowContext &context, bool selectionMode, QWidget *parent)
+Tbrw2007::Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool selectionMode, QWidget *parent)
     : QWidget(parent)
-    , m_spec(std::move(spec))
+    , m_def(std::move(def))
     , m_context(context)
     , m_selectionMode(selectionMode)
 {
-    setObjectName(m_spec.windowName);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_def.windowName);
+    setWindowTitle(m_def.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     if (m_selectionMode) {
         // A stand-alone window of its own, without the minimise box.
@@ -120,10 +120,10 @@ Tbrw2007::Tbrw2007(ListWindowSpec spec, const ListWindowContext &context, bool s
                        | Qt::WindowCloseButtonHint);
     }
 
-    m_table = &m_context.module->component(m_spec.component);
+    m_table = &m_context.module->component(m_def.component);
     m_ownIndex = m_table->indexName();
     m_ownOrder = m_table->orderFields();
-    m_model = new TableModel(*m_table, m_spec.columns, this);
+    m_model = new TableModel(*m_table, m_def.columns, this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortRole(TableModel::RawValueRole);
@@ -135,7 +135,7 @@ Tbrw2007::Tbrw2007(ListWindowSpec spec, const ListWindowContext &context, bool s
     // Headings span the row; a click folds or unfolds their group.
     connect(m_grouping, &QAbstractItemModel::modelReset, this, &Tbrw2007::spanHeadings);
 
-    m_files = new WindowLayoutFiles(m_context.workFolder, m_spec.windowName);
+    m_files = new WindowLayoutFiles(m_context.workFolder, m_def.windowName);
     buildGrid();
     buildPanels();
     setModeTexts();
@@ -203,7 +203,7 @@ void Tbrw2007::buildGrid()
             m_grouping->toggle(index.row());
     });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
-        if (m_selectionMode && m_spec.selection)
+        if (m_selectionMode && m_def.selection)
             choose();
         else
             modifyRecord();
@@ -245,7 +245,7 @@ void Tbrw2007::buildPanels()
     m_modeButton->setObjectName(QStringLiteral("modo"));
     QPushButton *exportButton = commandButton(QStringLiteral("&Exportar"), m_leftPanel, options);
     QPushButton *quit = commandButton(QStringLiteral("&Salir"), m_leftPanel, options);
-    const bool editable = bool(m_spec.editor);
+    const bool editable = bool(m_def.editor);
     add->setEnabled(editable);
     modify->setEnabled(editable);
     connect(add, &QPushButton::clicked, this, &Tbrw2007::addRecord);
@@ -315,7 +315,7 @@ void Tbrw2007::buildPanels()
     top->addWidget(m_searchText, 1);
     top->addWidget(find);
     top->addWidget(reset);
-    const bool searchable = !m_spec.searchFields.isEmpty();
+    const bool searchable = !m_def.searchFields.isEmpty();
     m_searchText->setVisible(searchable);
     find->setVisible(searchable);
     reset->setVisible(searchable);
@@ -325,7 +325,7 @@ void Tbrw2007::buildPanels()
     m_orderBy->setObjectName(QStringLiteral("ordenarPor"));
     m_orderBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_orderBy->addItem(QString());
-    for (const GridColumn &c : std::as_const(m_spec.columns))
+    for (const GridColumn &c : std::as_const(m_def.columns))
         m_orderBy->addItem(c.title);
     connect(m_orderBy, &QComboBox::activated, this, [this](int i) { orderByColumn(i - 1); });
     top->addWidget(m_orderBy);
@@ -349,7 +349,7 @@ void Tbrw2007::buildPanels()
     m_groupBy->setObjectName(QStringLiteral("agruparPor"));
     m_groupBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_groupBy->addItem(QString());
-    for (const GridColumn &c : std::as_const(m_spec.columns))
+    for (const GridColumn &c : std::as_const(m_def.columns))
         m_groupBy->addItem(c.title);
     connect(m_groupBy, &QComboBox::activated, this, [this](int i) { groupByColumn(i - 1); });
     filter->addWidget(m_groupBy);
@@ -439,11 +439,11 @@ void Tbrw2007::afterChange()
 
 void Tbrw2007::addRecord()
 {
-    if (!m_spec.editor)
+    if (!m_def.editor)
         return;
     try {
-        if (m_spec.prepareNew) {
-            m_spec.prepareNew(*m_table);
+        if (m_def.prepareNew) {
+            m_def.prepareNew(*m_table);
         } else {
             m_table->last();
             m_table->append();
@@ -459,7 +459,7 @@ void Tbrw2007::addRecord()
 
 void Tbrw2007::modifyRecord()
 {
-    if (!m_spec.editor)
+    if (!m_def.editor)
         return;
     const int row = focusedRow();
     if (row < 0)
@@ -479,7 +479,7 @@ void Tbrw2007::modifyRecord()
 
 void Tbrw2007::runEditor()
 {
-    std::unique_ptr<QDialog> editor(m_spec.editor(*m_table, this));
+    std::unique_ptr<QDialog> editor(m_def.editor(*m_table, this));
     if (editor)
         ModalRunner::run(*editor);
     editor.reset();
@@ -501,7 +501,7 @@ void Tbrw2007::deleteRecord()
     }
     try {
         if (m_table->gotoBookmark(m_model->bookmarkAt(row))) {
-            m_context.module->setActiveWindowName(m_spec.windowName);
+            m_context.module->setActiveWindowName(m_def.windowName);
             m_table->remove();
         }
     } catch (const DatabaseError &e) {
@@ -575,16 +575,16 @@ void Tbrw2007::toggleMode()
 
 void Tbrw2007::exportGrid()
 {
-    const QString proposed = QDir(m_context.programFolder).filePath(m_spec.exportFile);
+    const QString proposed = QDir(m_context.programFolder).filePath(m_def.exportFile);
     ExportDialog dialog(*m_grid->model(), HeaderLayout::visibleColumns(*m_grid->horizontalHeader()), proposed,
-                        m_spec.caption, this);
+                        m_def.caption, this);
     ModalRunner::run(dialog);
     refocusGrid();
 }
 
 void Tbrw2007::choose()
 {
-    if (!m_spec.selection)
+    if (!m_def.selection)
         return;
     const int row = focusedRow();
     if (row < 0)
@@ -596,7 +596,7 @@ void Tbrw2007::choose()
         PromptService::instance().showError(e);
         return;
     }
-    m_spec.selection->choose(*m_table);
+    m_def.selection->choose(*m_table);
     closeWindow();
 }
 
@@ -604,7 +604,7 @@ void Tbrw2007::choose()
 
 void Tbrw2007::search(const QString &text)
 {
-    if (text.isEmpty() || m_spec.searchFields.isEmpty())
+    if (text.isEmpty() || m_def.searchFields.isEmpty())
         return;
     // Words are cut at each blank; what follows a blank is taken up to 100
     // characters.
@@ -612,7 +612,7 @@ void Tbrw2007::search(const QString &text)
     for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         words.append(w.left(100));
     try {
-        m_table->setWordFilter(m_spec.searchFields, words.join(QLatin1Char(' ')));
+        m_table->setWordFilter(m_def.searchFields, words.join(QLatin1Char(' ')));
         m_searched = true;
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
@@ -790,8 +790,8 @@ void Tbrw2007::applyLayoutFile()
         const QList<GridColumn> columns = columnsWithFields(layout.order);
         if (columns.size() != m_model->columns().size())
             m_model->setColumns(columns);
-    } else if (m_model->columns().size() != m_spec.columns.size()) {
-        m_model->setColumns(m_spec.columns);
+    } else if (m_model->columns().size() != m_def.columns.size()) {
+        m_model->setColumns(m_def.columns);
     }
     // The built-in layout first, so that a file that names only some
     // columns leaves the others as built.
@@ -814,19 +814,19 @@ void Tbrw2007::updateFooter()
     m_footer->clear();
     // Records, not the headings of groups.
     const int rows = m_grid->model() == m_grouping ? m_proxy->rowCount() : m_model->rowCount();
-    if (m_spec.footer.isEmpty()) {
+    if (m_def.footer.isEmpty()) {
         m_footer->setText(0, QString::number(rows));
         return;
     }
     const QList<GridColumn> &columns = m_model->columns();
-    for (const ListWindowSpec::Footer &f : std::as_const(m_spec.footer)) {
+    for (const ListWindowDef::Footer &f : std::as_const(m_def.footer)) {
         int column = -1;
         for (int i = 0; i < columns.size(); ++i)
             if (columns.at(i).field.compare(f.field, Qt::CaseInsensitive) == 0)
                 column = i;
         if (column < 0)
             continue;
-        if (f.kind == ListWindowSpec::Footer::Kind::Count) {
+        if (f.kind == ListWindowDef::Footer::Kind::Count) {
             m_footer->setText(column, QString::number(rows));
             continue;
         }
@@ -859,7 +859,7 @@ bool Tbrw2007::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (m_selectionMode && m_spec.selection)
+            if (m_selectionMode && m_def.selection)
                 choose();
             else
                 modifyRecord();
@@ -879,8 +879,8 @@ void Tbrw2007::showEvent(QShowEvent *event)
     m_shownOnce = true;
     restorePosition();
     try {
-        if (m_spec.onShow)
-            m_spec.onShow(*m_table);
+        if (m_def.onShow)
+            m_def.onShow(*m_table);
         else
             m_table->first();
     } catch (const DatabaseError &e) {

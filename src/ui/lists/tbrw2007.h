@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listwindowcontext.h"
-#include "listwindowspec.h"
+#include "listwindowdef.h"
 
 #include <QWidget>
 
@@ -26,7 +26,7 @@ class WindowLayoutFiles;
 
 // The grid list window: a read-only grid over one table component with
 // the commands every list of the program shares, driven by the window's
-// declaration (ListWindowSpec).
+// declaration (ListWindowDef).
 //
 //  - Left panel "Opciones": "Añadir", "Modificar", "Eliminar", "Modo
 //    simple"/"Modo avanzado", "&Exportar", "&Salir"; panel "Personalizar"
@@ -55,11 +55,11 @@ class Tbrw2007 : public QWidget
     Q_OBJECT
 
 public:
-    Tbrw2007(ListWindowSpec spec, const ListWindowContext &context, bool selectionMode,
+    Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool selectionMode,
              QWidget *parent = nullptr);
     ~Tbrw2007() override;
 
-    const ListWindowSpec &spec() const { return m_spec; }
+    const ListWindowDef &def() const { return m_def; }
     bool isSelectionMode() const { return m_selectionMode; }
     TableComponent &table() const { return *m_table; }
     TableModel &model() const { return *m_model; }
@@ -135,7 +135,7 @@ private:
     void spanHeadings();
     void releaseTable();
 
-    ListWindowSpec m_spec;
+    ListWindowDef m_def;
     ListWindowContext m_context;
     bool m_selectionMode = false;
     bool m_shownOnce = false;

@@ -5,51 +5,51 @@
 
 namespace molvar {
 
-Tbrwstd::Tbrwstd(LookupWindowSpec spec, const ListWindowContext &context, bool selectionMode, QWidget *parent)
-    : Twndbrowers(std::move(spec), context, selectionMode, parent)
+Tbrwstd::Tbrwstd(LookupWindowDef def, const ListWindowContext &context, bool selectionMode, QWidget *parent)
+    : Twndbrowers(std::move(def), context, selectionMode, parent)
 {
-    const LookupWindowSpec::Commands &commands = this->spec().commands;
-    const bool hasEditor = bool(this->spec().editor);
+    const LookupWindowDef::Commands &commands = this->def().commands;
+    const bool hasEditor = bool(this->def().editor);
     setCommandEnabled(QStringLiteral("Nuevo"), bool(commands.newRecord) || hasEditor);
     setCommandEnabled(QStringLiteral("Editar"), bool(commands.editRecord) || hasEditor);
 }
 
 void Tbrwstd::newRecord()
 {
-    if (spec().commands.newRecord)
-        run(spec().commands.newRecord);
+    if (def().commands.newRecord)
+        run(def().commands.newRecord);
     else
         Twndbrowers::newRecord();
 }
 
 void Tbrwstd::editRecord()
 {
-    if (!spec().commands.editRecord) {
+    if (!def().commands.editRecord) {
         Twndbrowers::editRecord();
         return;
     }
     if (hasCurrentRecord())
-        run(spec().commands.editRecord);
+        run(def().commands.editRecord);
 }
 
 void Tbrwstd::deleteRecord()
 {
-    if (!spec().commands.deleteRecord) {
+    if (!def().commands.deleteRecord) {
         Twndbrowers::deleteRecord();
         return;
     }
     if (hasCurrentRecord())
-        run(spec().commands.deleteRecord);
+        run(def().commands.deleteRecord);
 }
 
 void Tbrwstd::quit()
 {
-    if (spec().commands.quit)
-        guarded([this] { spec().commands.quit(table(), this); });
+    if (def().commands.quit)
+        guarded([this] { def().commands.quit(table(), this); });
     close();
 }
 
-void Tbrwstd::run(const LookupWindowSpec::Command &command)
+void Tbrwstd::run(const LookupWindowDef::Command &command)
 {
     guarded([this, &command] { command(table(), this); });
     reloadGrid();

@@ -5,7 +5,7 @@
 namespace molvar {
 
 // The standard list window: the lookup list window whose four commands are
-// the window's own (LookupWindowSpec::commands), and which Escape closes.
+// the window's own (LookupWindowDef::commands), and which Escape closes.
 //
 //  - "Nuevo" runs the declared command, or opens the editor as the lookup
 //    list window does when none is declared; disabled without either.
@@ -22,7 +22,7 @@ class Tbrwstd : public Twndbrowers
     Q_OBJECT
 
 public:
-    Tbrwstd(LookupWindowSpec spec, const ListWindowContext &context, bool selectionMode,
+    Tbrwstd(LookupWindowDef def, const ListWindowContext &context, bool selectionMode,
             QWidget *parent = nullptr);
 
     void newRecord() override;
@@ -34,7 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void run(const LookupWindowSpec::Command &command);
+    void run(const LookupWindowDef::Command &command);
 };
 
 } // namespace molvar

@@ -87,15 +87,15 @@ bool isEditing(const TableComponent &table)
 
 } // namespace
 
-Twndbrowers::Twndbrowers(LookupWindowSpec spec, const ListWindowContext &context, bool selectionMode,
+Twndbrowers::Twndbrowers(LookupWindowDef def, const ListWindowContext &context, bool selectionMode,
                          QWidget *parent)
     : QWidget(parent)
-    , m_spec(std::move(spec))
+    , m_def(std::move(def))
     , m_context(context)
     , m_selectionMode(selectionMode)
 {
-    setObjectName(m_spec.kind);
-    setWindowTitle(m_spec.caption);
+    setObjectName(m_def.kind);
+    setWindowTitle(m_def.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     if (m_selectionMode) {
         // A stand-alone window without the minimise box.
@@ -103,8 +103,8 @@ Twndbrowers::Twndbrowers(LookupWindowSpec spec, const ListWindowContext &context
                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     }
 
-    m_table = &m_context.module->component(m_spec.component);
-    m_model = new TableModel(*m_table, m_spec.columns, this);
+    m_table = &m_context.module->component(m_def.component);
+    m_model = new TableModel(*m_table, m_def.columns, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -120,10 +120,10 @@ Twndbrowers::Twndbrowers(LookupWindowSpec spec, const ListWindowContext &context
     buildGrid();
     layout->addWidget(m_grid, 1);
 
-    if (m_spec.orders.isEmpty()) {
+    if (m_def.orders.isEmpty()) {
         reloadGrid();
     } else {
-        const int start = qBound(0, m_spec.startOrder, int(m_spec.orders.size()) - 1);
+        const int start = qBound(0, m_def.startOrder, int(m_def.orders.size()) - 1);
         {
             const QSignalBlocker block(m_orders);
             m_orders->setCurrentIndex(start);
@@ -158,8 +158,8 @@ void Twndbrowers::buildToolBar()
     add(kEdit, &Twndbrowers::editRecord);
     add(kDelete, &Twndbrowers::deleteRecord);
     add(kQuit, &Twndbrowers::quit);
-    setCommandEnabled(kNew, bool(m_spec.editor));
-    setCommandEnabled(kEdit, bool(m_spec.editor));
+    setCommandEnabled(kNew, bool(m_def.editor));
+    setCommandEnabled(kEdit, bool(m_def.editor));
 }
 
 void Twndbrowers::buildSearchRow()
@@ -174,7 +174,7 @@ void Twndbrowers::buildSearchRow()
     m_orders = new QComboBox(this);
     m_orders->setObjectName(QStringLiteral("orders"));
     m_orders->setToolTip(QStringLiteral("Selector de indices de busqueda"));
-    for (const LookupWindowSpec::Order &order : std::as_const(m_spec.orders))
+    for (const LookupWindowDef::Order &order : std::as_const(m_def.orders))
         m_orders->addItem(order.title);
 
     m_navigator = new RecordNavigator(*m_table, [this] { showCurrentRecord(); }, this);
@@ -195,9 +195,9 @@ void Twndbrowers::buildGrid()
     // carries their background: the ordering column's title is painted
     // yellow. The header only reads titles from its model, so the grid's
     // rows still come from the table model.
-    m_titles = new QStandardItemModel(0, int(m_spec.columns.size()), this);
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
-        const GridColumn &column = m_spec.columns.at(i);
+    m_titles = new QStandardItemModel(0, int(m_def.columns.size()), this);
+    for (int i = 0; i < m_def.columns.size(); ++i) {
+        const GridColumn &column = m_def.columns.at(i);
         m_titles->setHeaderData(i, Qt::Horizontal, column.title);
         m_titles->setHeaderData(i, Qt::Horizontal, QVariant::fromValue(column.alignment), Qt::TextAlignmentRole);
     }
@@ -241,12 +241,12 @@ int Twndbrowers::currentRow() const
 
 int Twndbrowers::currentOrder() const
 {
-    return m_spec.orders.isEmpty() ? -1 : m_orders->currentIndex();
+    return m_def.orders.isEmpty() ? -1 : m_orders->currentIndex();
 }
 
 void Twndbrowers::selectOrder(int entry)
 {
-    if (entry < 0 || entry >= m_spec.orders.size())
+    if (entry < 0 || entry >= m_def.orders.size())
         return;
     if (entry != m_orders->currentIndex())
         m_orders->setCurrentIndex(entry);  // applies it
@@ -255,17 +255,17 @@ void Twndbrowers::selectOrder(int entry)
 
 void Twndbrowers::nextOrder()
 {
-    if (m_spec.orders.isEmpty())
+    if (m_def.orders.isEmpty())
         return;
-    selectOrder((currentOrder() + 1) % int(m_spec.orders.size()));
+    selectOrder((currentOrder() + 1) % int(m_def.orders.size()));
     m_search->clear();
 }
 
 void Twndbrowers::applyOrder(int entry)
 {
-    if (entry < 0 || entry >= m_spec.orders.size())
+    if (entry < 0 || entry >= m_def.orders.size())
         return;
-    const LookupWindowSpec::Order &order = m_spec.orders.at(entry);
+    const LookupWindowDef::Order &order = m_def.orders.at(entry);
     // The current record stays current in the new order.
     guarded([this, &order] {
         if (!order.index.isEmpty())
@@ -276,8 +276,8 @@ void Twndbrowers::applyOrder(int entry)
             m_table->setPrimaryOrder();
     });
     m_highlighted = -1;
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
-        if (m_spec.columns.at(i).field.compare(order.column, Qt::CaseInsensitive) == 0) {
+    for (int i = 0; i < m_def.columns.size(); ++i) {
+        if (m_def.columns.at(i).field.compare(order.column, Qt::CaseInsensitive) == 0) {
             m_highlighted = i;
             break;
         }
@@ -290,7 +290,7 @@ void Twndbrowers::applyOrder(int entry)
 
 void Twndbrowers::paintTitles()
 {
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
+    for (int i = 0; i < m_def.columns.size(); ++i) {
         const QColor colour = i == m_highlighted ? orderTitleColor() : otherTitleColor();
         m_titles->setHeaderData(i, Qt::Horizontal, QBrush(colour), Qt::BackgroundRole);
     }
@@ -378,11 +378,11 @@ bool Twndbrowers::hasCurrentRecord()
 
 void Twndbrowers::newRecord()
 {
-    if (!m_spec.editor)
+    if (!m_def.editor)
         return;
     const bool prepared = guarded([this] {
-        if (m_spec.prepareNew)
-            m_spec.prepareNew(*m_table);
+        if (m_def.prepareNew)
+            m_def.prepareNew(*m_table);
         else
             m_table->append();
     });
@@ -397,7 +397,7 @@ void Twndbrowers::newRecord()
 
 void Twndbrowers::editRecord()
 {
-    if (!m_spec.editor || !hasCurrentRecord())
+    if (!m_def.editor || !hasCurrentRecord())
         return;
     if (!guarded([this] { m_table->edit(); })) {
         focusGrid();
@@ -409,7 +409,7 @@ void Twndbrowers::editRecord()
 void Twndbrowers::runEditor()
 {
     std::unique_ptr<QDialog> editor;
-    if (guarded([this, &editor] { editor.reset(m_spec.editor(*m_table, this)); }) && editor)
+    if (guarded([this, &editor] { editor.reset(m_def.editor(*m_table, this)); }) && editor)
         ModalRunner::run(*editor);
     editor.reset();
     // The editor's close step posts or cancels; one that did neither (or
@@ -425,8 +425,8 @@ void Twndbrowers::deleteRecord()
     if (!hasCurrentRecord())
         return;
     if (StandardQuestions::confirmDelete()) {
-        if (!m_spec.windowName.isEmpty())
-            m_context.module->setActiveWindowName(m_spec.windowName);
+        if (!m_def.windowName.isEmpty())
+            m_context.module->setActiveWindowName(m_def.windowName);
         // The next record becomes current, the previous one at the end.
         guarded([this] { m_table->remove(); });
         reloadGrid();
@@ -441,7 +441,7 @@ void Twndbrowers::quit()
 
 void Twndbrowers::enterPressed()
 {
-    if (m_selectionMode && m_spec.selection)
+    if (m_selectionMode && m_def.selection)
         choose();
     else
         editRecord();
@@ -449,9 +449,9 @@ void Twndbrowers::enterPressed()
 
 void Twndbrowers::choose()
 {
-    if (!m_spec.selection || !hasCurrentRecord())
+    if (!m_def.selection || !hasCurrentRecord())
         return;
-    m_spec.selection->choose(*m_table);
+    m_def.selection->choose(*m_table);
     close();
 }
 
@@ -484,8 +484,8 @@ void Twndbrowers::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     guarded([this] {
-        if (m_spec.onShow)
-            m_spec.onShow(*m_table);
+        if (m_def.onShow)
+            m_def.onShow(*m_table);
         else
             m_table->first();
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listwindowcontext.h"
-#include "lookupwindowspec.h"
+#include "lookupwindowdef.h"
 
 #include <QColor>
 #include <QWidget>
@@ -22,7 +22,7 @@ class TableModel;
 
 // The lookup list window: a read-only grid over one table component, whole
 // rows selected and columns resizable, driven by its declaration
-// (LookupWindowSpec). It serves mostly as the selection window of editors
+// (LookupWindowDef). It serves mostly as the selection window of editors
 // and reports.
 //
 //  - Toolbar "Herramientas" and the grid's context menu: "Nuevo" (prepare a
@@ -60,11 +60,11 @@ class Twndbrowers : public QWidget
 public:
     // `context.module` must hold the declared component; a module without
     // it throws DatabaseError here, before any control exists.
-    Twndbrowers(LookupWindowSpec spec, const ListWindowContext &context, bool selectionMode,
+    Twndbrowers(LookupWindowDef def, const ListWindowContext &context, bool selectionMode,
                 QWidget *parent = nullptr);
     ~Twndbrowers() override;
 
-    const LookupWindowSpec &spec() const { return m_spec; }
+    const LookupWindowDef &def() const { return m_def; }
     bool isSelectionMode() const { return m_selectionMode; }
     TableComponent &table() const { return *m_table; }
     TableModel &model() const { return *m_model; }
@@ -152,7 +152,7 @@ private:
     void paintTitles();
     void gridRowChanged(int row);
 
-    LookupWindowSpec m_spec;
+    LookupWindowDef m_def;
     ListWindowContext m_context;
     bool m_selectionMode = false;
     bool m_shownOnce = false;

@@ -39,9 +39,9 @@ namespace {
 const QString kCode = QStringLiteral("Codigo");
 const QString kName = QStringLiteral("Descripcion");
 
-ListWindowSpec colourSpec()
+ListWindowDef colourList()
 {
-    ListWindowSpec s;
+    ListWindowDef s;
     s.kind = QStringLiteral("Tbrwcolores");
     s.windowName = QStringLiteral("brwcolores");
     s.caption = QStringLiteral("Colores protesis");
@@ -412,9 +412,9 @@ private Q_SLOTS:
 
     void addedFieldsComeHiddenAndStayWithTheView()
     {
-        ListWindowSpec spec = colourSpec();
-        spec.columns.removeLast();  // only the code
-        QPointer<Tbrw2007> w = open(false, spec);
+        ListWindowDef def = colourList();
+        def.columns.removeLast();  // only the code
+        QPointer<Tbrw2007> w = open(false, def);
         w->addFields();
         QCOMPARE(w->model().columns().size(), 2);
         QCOMPARE(w->model().columns().at(1).title, kName);
@@ -424,7 +424,7 @@ private Q_SLOTS:
         header->setSectionHidden(1, false);
         w->saveView();
         w->close();
-        w = open(false, spec);
+        w = open(false, def);
         QCOMPARE(w->model().columns().size(), 2);
         QVERIFY(!w->grid()->horizontalHeader()->isSectionHidden(1));
         QCOMPARE(w->model().data(w->model().index(0, 1)).toString(), QStringLiteral("Blanco claro marfil"));
@@ -447,13 +447,13 @@ private Q_SLOTS:
 private:
     WindowLayoutFiles files() const { return WindowLayoutFiles(m_work->path(), QStringLiteral("brwcolores")); }
 
-    QPointer<Tbrw2007> open(bool selection = false, const ListWindowSpec &spec = colourSpec())
+    QPointer<Tbrw2007> open(bool selection = false, const ListWindowDef &def = colourList())
     {
         ListWindowContext context;
         context.module = m_module.get();
         context.workFolder = m_work->path();
         context.programFolder = m_env->home();
-        auto *w = new Tbrw2007(spec, context, selection);
+        auto *w = new Tbrw2007(def, context, selection);
         m_windows.append(w);
         w->show();
         return w;

@@ -10,7 +10,7 @@
 // "Paciente n".
 
 #include "database.h"
-#include "lookupwindowspec.h"
+#include "lookupwindowdef.h"
 #include "modalrunner.h"
 #include "recordnavigator.h"
 #include "rowwriter.h"
@@ -62,9 +62,9 @@ QString nameAtRow(int row)
 const QString kName = QStringLiteral("Nombre");
 const QString kCode = QStringLiteral("Codigo");
 
-LookupWindowSpec clientsWindow()
+LookupWindowDef clientsWindow()
 {
-    LookupWindowSpec declared;
+    LookupWindowDef declared;
     declared.kind = QStringLiteral("Tbrwclientes");
     declared.windowName = QStringLiteral("brwclientes");
     declared.caption = QStringLiteral("Clientes-pacientes");
@@ -85,7 +85,7 @@ LookupWindowSpec clientsWindow()
 
 // An editor for the tests: a plain dialog; the modal runner's hook plays
 // the user.
-LookupWindowSpec withEditor(LookupWindowSpec declared, int *opened = nullptr)
+LookupWindowDef withEditor(LookupWindowDef declared, int *opened = nullptr)
 {
     declared.editor = [opened](TableComponent &, QWidget *parent) {
         if (opened)
@@ -396,7 +396,7 @@ private Q_SLOTS:
             otherClients->edit();
         }
 
-        LookupWindowSpec declared = clientsWindow();
+        LookupWindowDef declared = clientsWindow();
         declared.onShow = [startCode](TableComponent &t) { t.locate({kCode}, {startCode}); };
         Twndbrowers *w = open(declared);
         if (!answer.isEmpty())
@@ -491,7 +491,7 @@ private Q_SLOTS:
         QFETCH(double, code);
         QFETCH(int, row);
         int opened = 0;
-        LookupWindowSpec declared = withEditor(clientsWindow(), &opened);
+        LookupWindowDef declared = withEditor(clientsWindow(), &opened);
         declared.onShow = [](TableComponent &t) { t.locate({kCode}, {5}); };
         Twndbrowers *w = open(declared);
         ModalRunner::setHook([w, name, accept](QDialog &dialog) {
@@ -595,7 +595,7 @@ private Q_SLOTS:
         QFETCH(QString, ran);
         QFETCH(bool, closes);
         QStringList log;
-        LookupWindowSpec declared = clientsWindow();
+        LookupWindowDef declared = clientsWindow();
         declared.onShow = [](TableComponent &t) { t.locate({kCode}, {5}); };
         const auto command = [&log](const QString &name) {
             return [&log, name](TableComponent &t, QWidget *window) {
@@ -657,7 +657,7 @@ private:
     }
 
     // A window of the family, shown and active.
-    Twndbrowers *open(LookupWindowSpec declared, bool selectionMode = false, bool standard = false)
+    Twndbrowers *open(LookupWindowDef declared, bool selectionMode = false, bool standard = false)
     {
         Twndbrowers *w = standard ? new Tbrwstd(std::move(declared), context(), selectionMode)
                                   : new Twndbrowers(std::move(declared), context(), selectionMode);

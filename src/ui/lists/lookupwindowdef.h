@@ -22,7 +22,7 @@ class TableComponent;
 // selector offers, the value it hands back in selection mode and the editor
 // it opens. Each such window of the program is one declaration; the family
 // does the rest.
-struct LookupWindowSpec
+struct LookupWindowDef
 {
     // One entry of the order selector. The order is a named index of the
     // table when `index` is given, else the field list `fields`, else the

@@ -21,7 +21,7 @@ class TableComponent;
 // built-in columns, the fields of its word search, the value it hands back
 // in selection mode and the editor it opens. Each list window of the
 // program is one such declaration; Tbrw2007 does the rest.
-struct ListWindowSpec
+struct ListWindowDef
 {
     // A cell of the footer row under a column.
     struct Footer
