@@ -5,6 +5,7 @@
 #include "democatalog.h"
 #include "demorandom.h"
 #include "demotable.h"
+#include "referencedata.h"
 #include "dialect.h"
 #include "documenttotals.h"
 #include "schemacatalog.h"
@@ -590,18 +591,7 @@ void DemoDataGenerator::Private::globalTables()
         return;
     report(QStringLiteral("Provincias y poblaciones"), 0, 1);
     Transaction tx(*global);
-    if (global->scalar(QStringLiteral("SELECT count(*) FROM ") + sqlTable(QStringLiteral("provincias"))).toLongLong() == 0) {
-        DemoTable t(*global, QStringLiteral("provincias"));
-        const int code = t.column(QStringLiteral("CODIGO")), name = t.column(QStringLiteral("NOMBRE")),
-                  zone = t.column(QStringLiteral("ZONA"));
-        for (const DemoCatalog::Province &p : DemoCatalog::provinces()) {
-            t.set(code, str(p.code));
-            t.set(name, str(p.name));
-            t.set(zone, str(p.zone));
-            t.insert();
-        }
-        result.provinces = t.written();
-    }
+    result.provinces = ReferenceData::fillProvinces(*global);
     if (global->scalar(QStringLiteral("SELECT count(*) FROM ") + sqlTable(QStringLiteral("poblaciones"))).toLongLong() == 0) {
         DemoTable t(*global, QStringLiteral("poblaciones"));
         const int number = t.column(QStringLiteral("Numero")), name = t.column(QStringLiteral("Municipio")),

@@ -88,6 +88,13 @@ void TestMolvarAdmin::wholeLifeOfACompany()
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
     }
+    // The provinces come with the installation, once.
+    r = admin({QStringLiteral("sql"), QStringLiteral("global"),
+               QStringLiteral("SELECT count(*) AS n FROM provincias")});
+    QCOMPARE(r.out, QStringLiteral("n\n52\n"));
+    r = admin({QStringLiteral("sql"), QStringLiteral("global"),
+               QStringLiteral("SELECT \"NOMBRE\", \"ZONA\" FROM provincias WHERE \"CODIGO\" = '28'")});
+    QCOMPARE(r.out, QStringLiteral("NOMBRE\tZONA\nMadrid\tMAD\n"));
 
     r = admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0007"),
                QStringLiteral("Laboratorio Núñez"), QStringLiteral("2026")});

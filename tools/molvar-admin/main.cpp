@@ -9,6 +9,7 @@
 #include "databaseerror.h"
 #include "demodatagenerator.h"
 #include "readonlyquery.h"
+#include "referencedata.h"
 #include "tableexporter.h"
 #include "tdm2.h"
 #include "workspace.h"
@@ -125,6 +126,8 @@ void runInit(const Workspace &ws, const QStringList &args)
 {
     expectCount(args, 0, QStringLiteral("init"));
     ws.initialize();
+    // A new installation starts with the provinces; a lab's own are kept.
+    ReferenceData::fillProvinces(*openGlobal(ws));
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
 }
 
