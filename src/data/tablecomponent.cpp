@@ -194,6 +194,25 @@ void TableComponent::setWordFilter(const QStringList &fields, const QString &tex
         first();
 }
 
+void TableComponent::addCondition(const QString &field, Comparison comparison, const QVariant &value)
+{
+    const FieldDef *def = m_table->field(field);
+    if (!def)
+        throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(field, m_table->fileName));
+    m_conditions.append({def->name, comparison, value});
+    if (isOpen())
+        first();
+}
+
+void TableComponent::clearConditions()
+{
+    if (m_conditions.isEmpty())
+        return;
+    m_conditions.clear();
+    if (isOpen())
+        first();
+}
+
 void TableComponent::clearWordFilter()
 {
     m_filterFields.clear();
@@ -395,6 +414,26 @@ TableComponent::Condition TableComponent::baseCondition() const
                     parts.last() = column(f) + QStringLiteral(" <= ?");
             }
         }
+    }
+
+    for (const FieldCondition &c : std::as_const(m_conditions)) {
+        static const char *const operators[] = {" = ?", " <> ?", " < ?", " <= ?", " > ?", " >= ?"};
+        const FieldType type = m_table->field(c.field)->type;
+        const bool text = type == FieldType::Text || type == FieldType::Memo || type == FieldType::FmtMemo;
+        const bool number = type == FieldType::Float || type == FieldType::SmallInt || type == FieldType::Integer
+            || type == FieldType::AutoInc;
+        // Empty numbers and texts read as 0 and empty text, as they do
+        // everywhere else; other empty values match no comparison.
+        QString operand = column(c.field);
+        if (text)
+            operand = QStringLiteral("COALESCE(") + operand + QStringLiteral(", '')");
+        else if (number)
+            operand = QStringLiteral("COALESCE(") + operand + QStringLiteral(", 0)");
+        parts.append(operand + QLatin1String(operators[int(c.comparison)]));
+        QVariant v = toEngine(c.field, c.value);
+        if (isNullValue(v) && (text || number))
+            v = text ? QVariant(QString()) : QVariant(0.0);
+        params.append(v);
     }
 
     if (!m_filterFields.isEmpty() && !m_filterWords.isEmpty()) {

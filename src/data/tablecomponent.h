@@ -78,6 +78,13 @@ public:
     // Only records whose folded `fields` contain every word of `text`.
     void setWordFilter(const QStringList &fields, const QString &text);
     void clearWordFilter();
+
+    // Conditions on single fields, joined with and to the range, the master
+    // link and the word filter, whatever the order ("Stock > 0"). An empty
+    // field compares as 0 or empty text, so "Stock > 0" hides it.
+    enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+    void addCondition(const QString &field, Comparison comparison, const QVariant &value);
+    void clearConditions();
     // Shows the records whose `detailFields` equal the master's current
     // `masterFields`, and follows the master as it moves.
     void setMaster(TableComponent *master, const QStringList &masterFields, const QStringList &detailFields);
@@ -215,6 +222,13 @@ private:
 
     QVariantList m_rangeLow, m_rangeHigh;
     bool m_hasRange = false;
+    struct FieldCondition
+    {
+        QString field;
+        Comparison comparison;
+        QVariant value;
+    };
+    QList<FieldCondition> m_conditions;
     QStringList m_filterFields;
     QStringList m_filterWords;
     const struct SearchIndex *m_searchIndex = nullptr;

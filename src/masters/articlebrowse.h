@@ -11,13 +11,9 @@ class TableComponent;
 // tabs in the description order and the toggle "Solo articulos en stock".
 // apply() puts the component in that view.
 //
-// The component filters only by a range over the leading fields of its
-// order, so the stock condition (Stock > 0) leads the order while it is on:
-// Stock, then the fields of the chosen order (after the type when a type is
-// chosen). The articles shown are exactly those with stock; their order is
-// by stock until the toggle is released. A letter of the description
-// order is a range on the description too, and wins over the stock
-// condition (one range cannot hold both).
+// The type and the letter are ranges over the leading field of their order;
+// the stock toggle is a condition (Stock > 0) on top of any of them, so the
+// articles keep the chosen order.
 class ArticleBrowse
 {
 public:

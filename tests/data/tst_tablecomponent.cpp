@@ -351,6 +351,45 @@ private Q_SLOTS:
         QCOMPARE(t.recordCount(), qint64(4));
     }
 
+    // Field conditions hold in any order, with the range and the word
+    // filter, both ways; an empty number compares as 0.
+    void fieldConditions()
+    {
+        TableComponent w(*m_db, QStringLiteral("clientes"));
+        w.open();
+        const QList<QPair<QString, QVariant>> rows = {{QStringLiteral("Bea"), 10.0}, {QStringLiteral("Ana"), QVariant()},
+                                                      {QStringLiteral("Eva"), 5.0},  {QStringLiteral("Ana María"), 7.5},
+                                                      {QStringLiteral("Luz"), -2.0}};
+        for (int i = 0; i < rows.size(); ++i) {
+            w.append();
+            w.setValue(QStringLiteral("Codigo"), i + 1);
+            w.setValue(QStringLiteral("Nombre"), rows.at(i).first);
+            w.setValue(QStringLiteral("Descuento"), rows.at(i).second);
+            w.post();
+        }
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.open();
+        t.addCondition(QStringLiteral("descuento"), TableComponent::Comparison::Greater, 0.0);
+        QCOMPARE(codesForward(t), (QVariantList{4.0, 1.0, 3.0}));
+        QCOMPARE(t.recordCount(), qint64(3));
+        t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("ana"));
+        QCOMPARE(codesForward(t), QVariantList{4.0});
+        t.clearWordFilter();
+        t.addCondition(QStringLiteral("Descuento"), TableComponent::Comparison::LessOrEqual, 7.5);
+        t.last();
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 3.0);
+        QVERIFY(t.findNearest({QStringLiteral("B")}));
+        QCOMPARE(t.asFloat(QStringLiteral("Codigo")), 3.0);
+        t.clearConditions();
+        t.addCondition(QStringLiteral("Descuento"), TableComponent::Comparison::Equal, QVariant());
+        QCOMPARE(codesForward(t), QVariantList{2.0});
+        t.clearConditions();
+        QCOMPARE(t.recordCount(), qint64(5));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 t.addCondition(QStringLiteral("NoExiste"), TableComponent::Comparison::Equal, 1));
+    }
+
     void wordSearchAgreesForFewAndManyMatches()
     {
         // More matches than the index is asked to drive: the order's index

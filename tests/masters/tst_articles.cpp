@@ -165,6 +165,8 @@ private Q_SLOTS:
         QTest::newRow("type 0 is every type") << 2 << 0.0 << QString() << false << all;
         QTest::newRow("letter P") << 1 << 0.0 << QStringLiteral("P") << false
                                   << QStringList{QStringLiteral("A2"), QStringLiteral("A5")};
+        QTest::newRow("letter C, in stock") << 1 << 0.0 << QStringLiteral("C") << true
+                                            << QStringList{QStringLiteral("A4")};
     }
     // Stock above 0 only: 0, negative and empty stock are hidden.
     void browseView()
