@@ -457,16 +457,24 @@ void Tbrw2007::addRecord()
     refocusGrid();
 }
 
-void Tbrw2007::modifyRecord()
+bool Tbrw2007::goToFocusedRecord()
 {
-    if (!m_def.editor)
-        return;
     const int row = focusedRow();
     if (row < 0)
+        return false;
+    try {
+        return m_table->gotoBookmark(m_model->bookmarkAt(row));
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        return false;
+    }
+}
+
+void Tbrw2007::modifyRecord()
+{
+    if (!m_def.editor || !goToFocusedRecord())
         return;
     try {
-        if (!m_table->gotoBookmark(m_model->bookmarkAt(row)))
-            return;
         m_table->edit();
         runEditor();
     } catch (const DatabaseError &e) {
@@ -500,7 +508,7 @@ void Tbrw2007::deleteRecord()
         return;
     }
     try {
-        if (m_table->gotoBookmark(m_model->bookmarkAt(row))) {
+        if (goToFocusedRecord()) {
             m_context.module->setActiveWindowName(m_def.windowName);
             m_table->remove();
         }
@@ -584,18 +592,8 @@ void Tbrw2007::exportGrid()
 
 void Tbrw2007::choose()
 {
-    if (!m_def.selection)
+    if (!m_def.selection || !goToFocusedRecord())
         return;
-    const int row = focusedRow();
-    if (row < 0)
-        return;
-    try {
-        if (!m_table->gotoBookmark(m_model->bookmarkAt(row)))
-            return;
-    } catch (const DatabaseError &e) {
-        PromptService::instance().showError(e);
-        return;
-    }
     m_def.selection->choose(*m_table);
     closeWindow();
 }

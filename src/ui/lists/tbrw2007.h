@@ -120,6 +120,9 @@ private:
     void buildPanels();
     void buildGrid();
     void setModeTexts();
+    // Makes the focused row's record the component's current one; false
+    // (an error shown) when there is none or it cannot be read.
+    bool goToFocusedRecord();
     void runEditor();
     void afterChange();
     void refocusGrid();
