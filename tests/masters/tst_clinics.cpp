@@ -415,6 +415,30 @@ private Q_SLOTS:
         QVERIFY(!clinic->isVisible());
     }
 
+    // A clinic not saved yet takes no dentists: they would stay behind,
+    // under its code, if it were cancelled.
+    void newClinicTakesDentistsOnceSaved()
+    {
+        TableComponent &clinics = m_lab->session->company()->component(QStringLiteral("dentistas"));
+        clinics.append();
+        clinics.setValue(kCode, 5);
+        std::unique_ptr<Tdentistadlg> clinic(new Tdentistadlg(clinics, *m_lab->session));
+        clinic->show();
+        bool editorRan = false;
+        ModalRunner::setHook([&](QDialog &) {
+            editorRan = true;
+            return int(QDialog::Rejected);
+        });
+        clinic->addDentist();
+        QVERIFY(!editorRan);
+        QVERIFY(!clinic->addDentistButton()->isEnabled());
+        TableComponent dentists(m_lab->session->company()->database(), QStringLiteral("ldentis"));
+        dentists.open();
+        QCOMPARE(dentists.recordCount(), qint64(0));
+        clinic->reject();
+        ModalRunner::setHook({});
+    }
+
 private:
     Tbrw2007 *openGrid()
     {

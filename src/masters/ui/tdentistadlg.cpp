@@ -359,6 +359,7 @@ void Tdentistadlg::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_paymentPick->setEnabled(WindowRegistry::has(paymentMethodsWindow()));
+    m_addDentist->setEnabled(table().state() != TableComponent::State::Insert);
     m_paymentName->setText(table().asString(QStringLiteral("nfpago")));
     m_dentistsModel->reload();
     m_invoicesModel->reload();
@@ -368,6 +369,7 @@ void Tdentistadlg::showEvent(QShowEvent *event)
 void Tdentistadlg::showRecord()
 {
     binder().load();
+    m_addDentist->setEnabled(table().state() != TableComponent::State::Insert);
     m_paymentName->setText(table().asString(QStringLiteral("nfpago")));
     m_dentistsModel->reload();
     m_invoicesModel->reload();
@@ -419,6 +421,11 @@ void Tdentistadlg::runDentistEditor()
 
 void Tdentistadlg::addDentist()
 {
+    // A clinic not saved yet shows no dentists, and rows added under its
+    // code would stay behind if it were cancelled: it gets its dentists
+    // once it exists.
+    if (table().state() == TableComponent::State::Insert)
+        return;
     try {
         ClinicRules::appendDentist(*m_dentists, table().asFloat(QStringLiteral("Codigo")));
     } catch (const DatabaseError &e) {
