@@ -1,5 +1,6 @@
 #include "tbrw2007.h"
 
+#include "columnwidth.h"
 #include "datamodule.h"
 #include "databaseerror.h"
 #include "exportdialog.h"
@@ -762,22 +763,6 @@ void Tbrw2007::addFields()
     refocusGrid();
 }
 
-int Tbrw2007::builtInWidth(const GridColumn &column) const
-{
-    // Wide enough for the title and for the field's declared width, within
-    // reason: a 255-character note does not get a screen of its own.
-    const QFontMetrics metrics = m_grid->fontMetrics();
-    const FieldDef *def = m_table->table().field(column.field);
-    int chars = 10;
-    if (def && def->width > 0)
-        chars = qBound(4, def->width, 40);
-    else if (column.format == GridColumn::Format::Date)
-        chars = 10;
-    const int text = metrics.horizontalAdvance(QLatin1Char('n')) * chars;
-    const int title = metrics.horizontalAdvance(column.title) + 16;
-    return qMax(text, title) + 8;
-}
-
 void Tbrw2007::applyLayoutFile()
 {
     const std::optional<GridLayout> saved = m_files->readGrid(grid1());
@@ -797,7 +782,8 @@ void Tbrw2007::applyLayoutFile()
     for (int logical = 0; logical < header->count(); ++logical) {
         header->setSectionHidden(logical, false);
         header->moveSection(header->visualIndex(logical), logical);
-        header->resizeSection(logical, builtInWidth(m_model->columns().at(logical)));
+        const GridColumn &column = m_model->columns().at(logical);
+        header->resizeSection(logical, ColumnWidth::builtIn(m_grid->fontMetrics(), column, m_table->table().field(column.field)));
     }
     if (saved) {
         layout.sortField.clear(); // the order is the component's

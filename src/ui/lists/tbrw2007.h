@@ -130,7 +130,6 @@ private:
     void savePosition() const;
     void applyLayoutFile();
     QList<GridColumn> columnsWithFields(const QStringList &fields) const;
-    int builtInWidth(const GridColumn &column) const;
     QString stylesFile() const;
     void updateFooter();
     void togglePanel();

@@ -1,5 +1,6 @@
 #include "twndbrowers.h"
 
+#include "columnwidth.h"
 #include "databaseerror.h"
 #include "datamodule.h"
 #include "modalrunner.h"
@@ -206,6 +207,11 @@ void Twndbrowers::buildGrid()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
+    for (int i = 0; i < m_def.columns.size(); ++i) {
+        const GridColumn &column = m_def.columns.at(i);
+        header->resizeSection(i, ColumnWidth::builtIn(m_grid->fontMetrics(), column, m_model->component().table().field(column.field)));
+    }
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     paintTitles();
 
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
