@@ -281,9 +281,10 @@ QWidget *Tempresadlg::buildTaxesPage()
         issuedForm->addRow(labelFor(f.second, edit), edit);
     }
 
+    // The groups keep their own height at the top of the page.
     auto *layout = new QHBoxLayout(page);
-    layout->addWidget(expenses);
-    layout->addWidget(issued);
+    layout->addWidget(expenses, 0, Qt::AlignTop);
+    layout->addWidget(issued, 0, Qt::AlignTop);
     layout->addStretch();
     return page;
 }
