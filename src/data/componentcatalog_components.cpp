@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace molvar {
 
 namespace {
@@ -617,6 +619,21 @@ QList<ComponentDef> ComponentCatalog::declareComponents()
 
     // planing.DB
     add(QStringLiteral("plan"), QStringLiteral("dlgplaning"), QStringLiteral("planing"));
+
+    // The invoices of one prescriber (the prescriber editor's "Facturas"):
+    // the invoice header's totals and look-ups, ordered by prescriber so
+    // that the schema gives the view an index.
+    {
+        const auto fra = std::find_if(components.cbegin(), components.cend(),
+                                      [](const ComponentDef &d) { return d.name == QLatin1String("fra"); });
+        ComponentDef c = *fra;
+        c.name = QStringLiteral("prescripfra");
+        c.owner = QStringLiteral("Tprescripdlg");
+        c.orderFields = names(QStringLiteral("nprescriptor;SERIE;Numfra"));
+        c.logLabel.clear();
+        c.logFields.clear();
+        components.append(c);
+    }
 
     return components;
 }

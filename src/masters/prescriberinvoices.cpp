@@ -10,21 +10,9 @@ namespace molvar {
 
 PrescriberInvoices::PrescriberInvoices(DataModule &module)
 {
-    // The invoice header's own declaration (its totals and look-ups),
-    // ordered by prescriber instead of followed from a master.
-    if (const ComponentDef *invoices = ComponentCatalog::instance().component(QStringLiteral("fra")))
-        m_def = *invoices;
-    m_def.name = QStringLiteral("prescripfra");
-    m_def.owner = QStringLiteral("Tprescripdlg");
-    m_def.table = QStringLiteral("cabfra");
-    m_def.indexName.clear();
-    m_def.orderFields = {QStringLiteral("nprescriptor"), QStringLiteral("SERIE"), QStringLiteral("Numfra")};
-    m_def.master.clear();
-    m_def.masterFields.clear();
-    m_def.detailFields.clear();
-    // Deletes never go through this view.
-    m_def.logLabel.clear();
-    m_def.logFields.clear();
+    // The invoice header's declaration ordered by prescriber, which the
+    // schema gives an index of its own.
+    m_def = *ComponentCatalog::instance().component(QStringLiteral("prescripfra"));
     m_table = std::make_unique<TableComponent>(module.database(), m_def);
     m_table->setRange({m_prescriber}, {m_prescriber});
     m_table->open();
