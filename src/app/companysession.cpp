@@ -6,6 +6,8 @@
 #include "tdm1.h"
 #include "tdm2.h"
 
+#include <QMap>
+
 namespace molvar {
 
 CompanySession::CompanySession(Workspace workspace, StartupSettings settings)
@@ -43,10 +45,28 @@ bool CompanySession::companyRecordExists(const QString &code) const
     return t.findKey({code});
 }
 
+namespace {
+
+QMap<QString, CompanySession::CompanyRule> &companyRules()
+{
+    static QMap<QString, CompanySession::CompanyRule> rules;
+    return rules;
+}
+
+} // namespace
+
+void CompanySession::setCompanyRule(const QString &name, CompanyRule rule)
+{
+    companyRules().insert(name, std::move(rule));
+}
+
 void CompanySession::selectCompany(const QString &code)
 {
     m_company.reset();
-    m_company = std::make_unique<Tdm1>(m_workspace.openCompany(code), code);
+    auto company = std::make_unique<Tdm1>(m_workspace.openCompany(code), code);
+    for (const CompanyRule &rule : std::as_const(companyRules()))
+        rule(*company);
+    m_company = std::move(company);
     m_settings.setRememberedCompany(code);
 }
 

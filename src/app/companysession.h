@@ -5,10 +5,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace molvar {
 
+class DataModule;
 class Tdm1;
 class Tdm2;
 
@@ -42,6 +44,13 @@ public:
     void selectCompany(const QString &code);
     // Destroys the company module, if any.
     void closeCompany();
+
+    // Rules of the data that every company module gets as soon as it is
+    // created, whichever window works on it later (a protocol deleted
+    // takes its lines along). Process-wide, by name: setting a rule of the
+    // same name again replaces it.
+    using CompanyRule = std::function<void(DataModule &module)>;
+    static void setCompanyRule(const QString &name, CompanyRule rule);
     Tdm1 *company() const { return m_company.get(); }
 
     // "Molvar [CODE NAME]" of the current company record; "Molvar" when no

@@ -55,7 +55,6 @@ private Q_SLOTS:
     void cleanup()
     {
         Picker::setHook({});
-        Picker::setHook({});
         m_lab.reset();
     }
 

@@ -54,7 +54,6 @@ private Q_SLOTS:
     void cleanup()
     {
         Picker::setHook({});
-        Picker::setHook({});
         m_lab.reset();
     }
 
@@ -89,6 +88,17 @@ private Q_SLOTS:
 
     // A delete that fails after the lines went keeps the protocol and its
     // lines: both are in one transaction.
+    // Not only the list: any delete of a protocol through the company's
+    // module takes the lines along.
+    void everyDeleteOfAProtocolTakesItsLines()
+    {
+        addProtocol(1, QStringLiteral("CORONA"), {10, 11});
+        TableComponent &protocols = company().component(QStringLiteral("proto"));
+        QVERIFY(protocols.findKey({1.0}));
+        protocols.remove();
+        QCOMPARE(linesOf(1), QList<double>{});
+    }
+
     void failedDeleteKeepsTheLines()
     {
         addProtocol(1, QStringLiteral("CORONA"), {10, 11});

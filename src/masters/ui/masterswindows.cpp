@@ -7,6 +7,7 @@
 #include "listcontexts.h"
 #include "materialwindows.h"
 #include "patientwindows.h"
+#include "protocolcascade.h"
 #include "selectionvalues.h"
 #include "supplierwindows.h"
 #include "tbrw2007.h"
@@ -18,6 +19,8 @@ namespace molvar {
 
 void MastersWindows::registerAll()
 {
+    // Whichever window deletes a protocol, its lines go with it.
+    CompanySession::setCompanyRule(QStringLiteral("protocolos"), [](DataModule &module) { ProtocolCascade::install(module); });
     for (const CodeTables::Member &member : CodeTables::members()) {
         WindowRegistry::registerKind(member.listKind, [member](CompanySession &session, QWidget *parent) -> QWidget * {
             // The flag is taken first: a window that fails to open must not

@@ -3,7 +3,6 @@
 #include "companysession.h"
 #include "listcontexts.h"
 #include "materiallists.h"
-#include "protocolcascade.h"
 #include "selectionvalues.h"
 #include "tbrw2007.h"
 #include "tdm1.h"
@@ -25,10 +24,7 @@ void MaterialWindows::registerAll()
     });
     WindowRegistry::registerKind(QStringLiteral("Tbrwproto"), [](CompanySession &session, QWidget *parent) -> QWidget * {
         const bool selection = SelectionValues::instance().takeSelectionFlag();
-        const ListWindowContext context = ListContexts::company(session);
-        // A protocol deleted from the list takes its material lines along.
-        ProtocolCascade::install(*session.company());
-        return new Tbrw2007(MaterialLists::protocols(session), context, selection, parent);
+        return new Tbrw2007(MaterialLists::protocols(session), ListContexts::company(session), selection, parent);
     });
     WindowRegistry::registerKind(QStringLiteral("Tbrwprescrip"), [](CompanySession &session, QWidget *parent) -> QWidget * {
         const bool selection = SelectionValues::instance().takeSelectionFlag();
