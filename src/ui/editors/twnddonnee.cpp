@@ -1,17 +1,12 @@
 #include "twnddonnee.h"
 
-#include "editorclosestep.h"
-#include "fieldbinder.h"
 #include "tablecomponent.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace molvar {
 
@@ -30,30 +25,10 @@ QTableView *gridOf(QWidget *widget)
 } // namespace
 
 Twnddonnee::Twnddonnee(TableComponent &table, QWidget *parent)
-    : QDialog(parent)
-    , m_table(table)
-    , m_binder(new FieldBinder(&table, this))
+    : EditorDialog(table, EditorCloseStep::Editor::Master, parent)
 {
-    m_body = new QWidget(this);
-    m_body->setObjectName(QStringLiteral("body"));
-
-    m_ok = new QPushButton(QStringLiteral("Aceptar"), this);
-    m_ok->setObjectName(QStringLiteral("aceptar"));
-    m_ok->setToolTip(QStringLiteral("Datos correctos, abandonar formulario"));
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelar"));
-    m_cancel->setToolTip(QStringLiteral("Datos no son correctos, abandonar formulario"));
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_body, 1);
-    layout->addLayout(buttons);
+    okButton()->setToolTip(QStringLiteral("Datos correctos, abandonar formulario"));
+    cancelButton()->setToolTip(QStringLiteral("Datos no son correctos, abandonar formulario"));
 }
 
 Twnddonnee::~Twnddonnee() = default;
@@ -66,26 +41,7 @@ void Twnddonnee::setCodeAndName(QWidget *code, QWidget *name)
 
 bool Twnddonnee::isNewRecord() const
 {
-    return m_table.state() == TableComponent::State::Insert;
-}
-
-void Twnddonnee::done(int result)
-{
-    if (!EditorCloseStep::run(EditorCloseStep::Editor::Master, m_table, result == QDialog::Accepted)) {
-        focusAfterRefusedClose();
-        return;
-    }
-    QDialog::done(result);
-}
-
-void Twnddonnee::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // A window restored by the system is not a new showing of the record.
-    if (event->spontaneous())
-        return;
-    m_binder->load();
-    focusOnShow();
+    return table().state() == TableComponent::State::Insert;
 }
 
 void Twnddonnee::focusOnShow()

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "editordialog.h"
+
 #include <QPointer>
 
 class QKeyEvent;
-class QPushButton;
-class QShowEvent;
 
 namespace molvar {
-
-class FieldBinder;
-class TableComponent;
 
 // The base of the master editors (code tables, clients, clinics, suppliers,
 // articles, ...): a modal dialog over the current record of a table
@@ -26,20 +22,13 @@ class TableComponent;
 //
 // Enter in a grid of the editor moves to the next column, and from the last
 // column to the first of the same row, instead of pressing a button.
-class Twnddonnee : public QDialog
+class Twnddonnee : public EditorDialog
 {
     Q_OBJECT
 
 public:
     explicit Twnddonnee(TableComponent &table, QWidget *parent = nullptr);
     ~Twnddonnee() override;
-
-    TableComponent &table() const { return m_table; }
-    FieldBinder &binder() const { return *m_binder; }
-    // The container of the editor's controls; it has no layout of its own.
-    QWidget *body() const { return m_body; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
 
     // The common rule of editors with a code and a name: at every showing
     // a record being edited has its code disabled and the focus on the
@@ -50,30 +39,18 @@ public:
     QWidget *codeControl() const { return m_code; }
     QWidget *nameControl() const { return m_name; }
 
-    // Runs the close step; the editor closes only when it allows.
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-    // Where the focus goes when the editor is shown. The default applies
-    // the code and name rule, when set.
-    virtual void focusOnShow();
-    // Where the focus goes when the close step kept the editor open. The
-    // default applies the code and name rule, when set.
-    virtual void focusAfterRefusedClose();
+    // The code and name rule, when set.
+    void focusOnShow() override;
+    void focusAfterRefusedClose() override;
 
 private:
     bool isNewRecord() const;
     // Enter in a grid: the next column of the current row; true when done.
     bool moveToNextColumn();
 
-    TableComponent &m_table;
-    FieldBinder *m_binder = nullptr;
-    QWidget *m_body = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     QPointer<QWidget> m_code;
     QPointer<QWidget> m_name;
 };

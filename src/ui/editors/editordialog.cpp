@@ -1,0 +1,68 @@
+#include "editordialog.h"
+
+#include "fieldbinder.h"
+#include "tablecomponent.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace molvar {
+
+EditorDialog::EditorDialog(TableComponent &table, EditorCloseStep::Editor kind, QWidget *parent)
+    : QDialog(parent)
+    , m_table(table)
+    , m_kind(kind)
+    , m_binder(new FieldBinder(&table, this))
+{
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("body"));
+
+    m_ok = new QPushButton(QStringLiteral("Aceptar"), this);
+    m_ok->setObjectName(QStringLiteral("aceptar"));
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelar"));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(m_body, 1);
+    m_layout->addLayout(buttons);
+}
+
+EditorDialog::~EditorDialog() = default;
+
+void EditorDialog::done(int result)
+{
+    if (!EditorCloseStep::run(m_kind, m_table, result == QDialog::Accepted)) {
+        focusAfterRefusedClose();
+        return;
+    }
+    QDialog::done(result);
+}
+
+void EditorDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A window restored by the system is not a new showing of the record.
+    if (event->spontaneous())
+        return;
+    m_binder->load();
+    focusOnShow();
+}
+
+void EditorDialog::focusOnShow()
+{
+}
+
+void EditorDialog::focusAfterRefusedClose()
+{
+}
+
+} // namespace molvar

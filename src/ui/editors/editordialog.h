@@ -1,0 +1,65 @@
+#pragma once
+
+#include "editorclosestep.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QShowEvent;
+class QVBoxLayout;
+
+namespace molvar {
+
+class FieldBinder;
+class TableComponent;
+
+// What the master and document editors share: a modal dialog over the
+// current record of a table component, which the opener has put in insert
+// or edit state. The editor's controls go into body(), above the buttons
+// "Aceptar" (result Accepted) and "Cancelar" (result Rejected), and are
+// bound to the record through binder(), which fills them at every showing.
+// Closing runs the close step of the editor's kind; when it keeps the
+// editor open, focusAfterRefusedClose() puts the focus where the user
+// continues.
+class EditorDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    EditorDialog(TableComponent &table, EditorCloseStep::Editor kind, QWidget *parent = nullptr);
+    ~EditorDialog() override;
+
+    TableComponent &table() const { return m_table; }
+    FieldBinder &binder() const { return *m_binder; }
+    // The container of the editor's controls; it has no layout of its own.
+    QWidget *body() const { return m_body; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // Runs the close step; the editor closes only when it allows.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // The dialog's layout: the body, then the buttons; a subclass may add
+    // below them.
+    QVBoxLayout *mainLayout() const { return m_layout; }
+
+    // Where the focus goes when the editor is shown. Does nothing by
+    // default: the first control of the tab order has it.
+    virtual void focusOnShow();
+    // Where the focus goes when the close step kept the editor open. Does
+    // nothing by default: the focus stays where it was.
+    virtual void focusAfterRefusedClose();
+
+private:
+    TableComponent &m_table;
+    EditorCloseStep::Editor m_kind;
+    FieldBinder *m_binder = nullptr;
+    QWidget *m_body = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+};
+
+} // namespace molvar
