@@ -165,6 +165,38 @@ void supplierInvoice(Record &r)
 
 } // namespace
 
+QStringList CalculatedFields::inputs(TotalsKind kind)
+{
+    const auto rates = [](std::initializer_list<const char *> prefixes) {
+        QStringList out;
+        for (const char *p : prefixes)
+            for (int i = 1; i <= 3; ++i)
+                out.append(n(p, i));
+        return out;
+    };
+    switch (kind) {
+    case TotalsKind::None:
+        return {};
+    case TotalsKind::NoteLine:
+    case TotalsKind::PurchaseLine:
+        return {QStringLiteral("Precio"), QStringLiteral("Dto"), QStringLiteral("Cantidad"), QStringLiteral("Pcoste")};
+    case TotalsKind::NoteHeader:
+    case TotalsKind::PatientNoteHeader:
+        return QStringList{QStringLiteral("cliiva"), QStringLiteral("Base0")} + rates({"Base", "Iva", "Re"});
+    case TotalsKind::InvoiceHeader:
+    case TotalsKind::ClinicInvoiceHeader:
+        return {QStringLiteral("IMPORTE"), QStringLiteral("DTO"),     QStringLiteral("IVA"),
+                QStringLiteral("Irpf"),    QStringLiteral("Icobro1"), QStringLiteral("Icobro2")};
+    case TotalsKind::InvoiceLine:
+        return {QStringLiteral("PRECIO"), QStringLiteral("CANTIDAD"), QStringLiteral("DTO")};
+    case TotalsKind::PurchaseHeader:
+        return rates({"Base", "Iva"});
+    case TotalsKind::SupplierInvoice:
+        return rates({"Base", "Cuotai", "Cuotar"}) + QStringList{QStringLiteral("Baseexe"), QStringLiteral("Retencion")};
+    }
+    return {};
+}
+
 void CalculatedFields::apply(TotalsKind kind, Record &record)
 {
     switch (kind) {

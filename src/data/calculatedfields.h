@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "totalskind.h"
 
 namespace molvar {
@@ -15,6 +17,9 @@ public:
     // Throws CalculationError where an unguarded step of an invoice header
     // fails.
     static void apply(TotalsKind kind, Record &record);
+    // The stored and lookup fields apply() reads for a family: what a
+    // reader of a few columns must read too when it shows a total.
+    static QStringList inputs(TotalsKind kind);
 };
 
 } // namespace molvar

@@ -33,6 +33,20 @@ void sqliteFold(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// molvar_sortkey(text) for SQLite: the same key as TextFold::sortKey().
+void sqliteSortKey(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    thread_local std::string key;
+    TextFold::sortKeyUtf8(text, bytes, key);
+    sqlite3_result_text(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 QString newName()
 {
     return QStringLiteral("molvar-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -114,6 +128,8 @@ void Database::configureSqlite()
         if (h) {
             sqlite3_create_function(h, "molvar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                     &sqliteFold, nullptr, nullptr);
+            sqlite3_create_function(h, "molvar_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    &sqliteSortKey, nullptr, nullptr);
         }
     }
     if (!isReadOnly()) {

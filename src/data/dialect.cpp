@@ -12,6 +12,11 @@ std::unique_ptr<Dialect> Dialect::create(Engine engine)
     return std::make_unique<SqliteDialect>();
 }
 
+QString Dialect::sortKey(const QString &expression)
+{
+    return QStringLiteral("molvar_sortkey(") + expression + QLatin1Char(')');
+}
+
 QString Dialect::quote(const QString &identifier)
 {
     QString out = identifier;

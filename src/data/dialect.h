@@ -28,6 +28,10 @@ public:
     // A quoted identifier; the declared spelling is kept, quotes doubled.
     static QString quote(const QString &identifier);
 
+    // The name order's key of a text expression (molvar_sortkey, the same
+    // function on both engines).
+    static QString sortKey(const QString &expression);
+
     virtual QString columnType(const FieldDef &field) const = 0;
     // The hidden row identity every table carries (see RowIdColumn).
     virtual QString rowIdColumnDefinition() const = 0;

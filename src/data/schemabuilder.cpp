@@ -76,17 +76,28 @@ QList<SchemaBuilder::PhysicalIndex> SchemaBuilder::physicalIndexes(const TableDe
     };
     if (!table.primaryKey.isEmpty())
         out.append({base + QStringLiteral("__pk"), canonical(table, table.primaryKey), true});
+    // An index over a name's sort key has a name of its own, so that the
+    // byte-wise index an older data folder holds under the plain name is
+    // replaced rather than kept.
+    auto named = [&table](const QString &name, const QStringList &fields) -> QString {
+        for (const QString &f : fields) {
+            const FieldDef *def = table.field(f);
+            if (def && table.ordersByName(*def))
+                return name + QStringLiteral("_es");
+        }
+        return name;
+    };
     for (const IndexDef &ix : table.indexes)
-        out.append({base + QStringLiteral("__") + ix.name, canonical(table, ix.fields), false});
+        out.append({named(base + QStringLiteral("__") + ix.name, ix.fields), canonical(table, ix.fields), false});
     if (!table.defaultOrder.isEmpty() && !covered(canonical(table, table.defaultOrder)))
-        out.append({base + QStringLiteral("__orden"), canonical(table, table.defaultOrder), false});
+        out.append({named(base + QStringLiteral("__orden"), table.defaultOrder), canonical(table, table.defaultOrder), false});
     int n = 0;
     for (const ComponentDef &c : ComponentCatalog::instance().components()) {
         if (c.table != base || c.orderFields.isEmpty() || !c.indexName.isEmpty())
             continue;
         const QStringList fields = table.completeOrder(c.orderFields);
         if (!covered(fields))
-            out.append({base + QStringLiteral("__orden") + QString::number(++n), fields, false});
+            out.append({named(base + QStringLiteral("__orden") + QString::number(++n), fields), fields, false});
     }
     return out;
 }
@@ -96,12 +107,17 @@ QStringList SchemaBuilder::createIndexes(const TableDef &table) const
     QStringList out;
     for (const PhysicalIndex &ix : physicalIndexes(table)) {
         QStringList terms;
-        for (const QString &f : ix.fields)
-            terms.append(m_dialect.indexTerm(Dialect::quote(f)));
+        for (const QString &f : ix.fields) {
+            const FieldDef *def = table.field(f);
+            terms.append(m_dialect.indexTerm(def && table.ordersByName(*def) ? Dialect::sortKey(Dialect::quote(f))
+                                                                              : Dialect::quote(f)));
+        }
         // Rows that tie on every field are ordered by their identity; the
         // index carries it so the order is read from the index alone.
         if (!ix.unique)
             terms.append(Dialect::quote(rowIdColumn()));
+        if (ix.sqlName.endsWith(QLatin1String("_es")))
+            out.append(QStringLiteral("DROP INDEX IF EXISTS %1").arg(Dialect::quote(ix.sqlName.chopped(3))));
         out.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), Dialect::quote(ix.sqlName),
                             Dialect::quote(table.sqlName()), terms.join(QStringLiteral(", "))));
@@ -127,6 +143,14 @@ void SchemaBuilder::create(Database &db, DatabaseKind kind)
         db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1.molvar_fold(text) RETURNS text "
                                "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
                                "$fold$ SELECT lower(translate($1, %2, %3)) $fold$")
+                    .arg(Dialect::quote(db.location()), sqlLiteral(TextFold::accented()),
+                         sqlLiteral(TextFold::plain())));
+        // Lower case in the "C" collation (ASCII letters only), as the
+        // program folds; "ñ" becomes "n~" before the accents go.
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1.molvar_sortkey(text) RETURNS text "
+                               "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+                               "$key$ SELECT lower(translate(replace(replace($1, 'ñ', 'n~'), 'Ñ', 'n~'), %2, %3) "
+                               "COLLATE \"C\") $key$")
                     .arg(Dialect::quote(db.location()), sqlLiteral(TextFold::accented()),
                          sqlLiteral(TextFold::plain())));
     }

@@ -6,6 +6,7 @@
 #include "databaseerror.h"
 #include "dialect.h"
 #include "recordlocker.h"
+#include "rowscan.h"
 #include "schemacatalog.h"
 #include "searchindex.h"
 #include "tabledef.h"
@@ -34,15 +35,20 @@ bool isNullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-// "field = ?" with its value, or "field IS NULL" for an empty value.
-void appendEquals(QStringList &parts, QVariantList &params, const QString &field, const QVariant &engineValue)
+// "term = ?" with its value, or "term IS NULL" for an empty value.
+void appendTermEquals(QStringList &parts, QVariantList &params, const QString &term, const QVariant &engineValue)
 {
     if (isNullValue(engineValue)) {
-        parts.append(column(field) + QStringLiteral(" IS NULL"));
+        parts.append(term + QStringLiteral(" IS NULL"));
     } else {
-        parts.append(column(field) + QStringLiteral(" = ?"));
+        parts.append(term + QStringLiteral(" = ?"));
         params.append(engineValue);
     }
+}
+
+void appendEquals(QStringList &parts, QVariantList &params, const QString &field, const QVariant &engineValue)
+{
+    appendTermEquals(parts, params, column(field), engineValue);
 }
 
 const TableDef &tableOrThrow(const QString &name)
@@ -121,14 +127,33 @@ void TableComponent::resolveOrder()
         canonical.append(def->name);
     }
     m_keyColumns = canonical;
+    m_keyByName.clear();
+    for (const QString &f : std::as_const(canonical))
+        m_keyByName.append(m_table->ordersByName(*m_table->field(f)));
     // The order is unique when it starts with the whole primary key.
     m_uniqueOrder = !m_table->primaryKey.isEmpty();
     for (int i = 0; m_uniqueOrder && i < m_table->primaryKey.size(); ++i) {
         m_uniqueOrder = i < canonical.size()
             && canonical.at(i).compare(m_table->primaryKey.at(i), Qt::CaseInsensitive) == 0;
     }
-    if (!m_uniqueOrder)
+    if (!m_uniqueOrder) {
         m_keyColumns.append(rowIdColumn());
+        m_keyByName.append(false);
+    }
+}
+
+QString TableComponent::keyTerm(int i) const
+{
+    const QString col = column(m_keyColumns.at(i));
+    return m_keyByName.at(i) ? Dialect::sortKey(col) : col;
+}
+
+QVariant TableComponent::keyToEngine(int i, const QVariant &value) const
+{
+    if (!m_keyByName.at(i))
+        return toEngine(m_keyColumns.at(i), value);
+    const QString text = isNullValue(value) ? QString() : value.toString();
+    return text.isEmpty() ? QVariant() : QVariant(TextFold::sortKey(text));
 }
 
 void TableComponent::setPrimaryOrder()
@@ -265,6 +290,85 @@ void TableComponent::masterMoved()
 
 // ------------------------------------------------------------- queries ---
 
+// A lookup field as a correlated subquery of the SELECT.
+QString TableComponent::lookupColumn(int lookup) const
+{
+    const LookupDef &l = m_def->lookups.at(lookup);
+    const TableDef *src = SchemaCatalog::instance().table(l.sourceTable);
+    const FieldDef *srcKey = src ? src->field(l.sourceKey) : nullptr;
+    const FieldDef *localKey = m_table->field(l.keyField);
+    if (!src || !srcKey || !localKey || !src->field(l.resultField))
+        return QStringLiteral("NULL");
+    QString left = QStringLiteral("s.") + q(srcKey->name);
+    QString right = column(localKey->name);
+    // Codes are floats in some tables and texts in others: compare
+    // them as numbers when the two sides differ.
+    const bool leftNum = isNumericType(srcKey->type);
+    const bool rightNum = isNumericType(localKey->type);
+    if (leftNum != rightNum) {
+        if (leftNum)
+            right = m_db.dialect().numberFromText(right);
+        else
+            left = m_db.dialect().numberFromText(left);
+    }
+    return QStringLiteral("(SELECT s.%1 FROM %2 s WHERE %3 = %4 LIMIT 1)")
+        .arg(q(src->field(l.resultField)->name), q(src->sqlName()), left, right);
+}
+
+std::unique_ptr<RowScan> TableComponent::scan(const QList<int> &fields) const
+{
+    QList<int> wanted = fields;
+    if (wanted.isEmpty()) {
+        for (int i = 0; i < m_layout->count(); ++i)
+            wanted.append(i);
+    }
+    bool calculated = false;
+    for (int i : std::as_const(wanted))
+        calculated = calculated || m_layout->at(i).kind == RecordLayout::Kind::Calculated;
+    QList<int> inputFields;
+    if (calculated) {
+        // What the totals read; a window's own calculation may read anything.
+        QStringList inputs;
+        if (m_calcFields) {
+            for (const RecordLayout::Field &f : m_layout->fields())
+                inputs.append(f.name);
+        } else if (m_def) {
+            inputs = CalculatedFields::inputs(m_def->totals);
+        }
+        for (const QString &name : std::as_const(inputs)) {
+            const int i = m_layout->indexOf(name);
+            if (i < 0)
+                continue;
+            inputFields.append(i);
+            if (!wanted.contains(i))
+                wanted.append(i);
+        }
+    }
+    const int stored = m_layout->storedCount();
+    const int lookups = m_def ? int(m_def->lookups.size()) : 0;
+    const int firstLookup = m_layout->count() - lookups;
+    QStringList cols{column(rowIdColumn())};
+    QList<RowScan::Column> columns;
+    for (int i : std::as_const(wanted)) {
+        const RecordLayout::Field &f = m_layout->at(i);
+        if (i < stored)
+            cols.append(column(f.name));
+        else if (i >= firstLookup)
+            cols.append(lookupColumn(i - firstLookup));
+        else
+            continue;
+        columns.append({i, f.type, inputFields.contains(i)});
+    }
+    QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + q(m_table->sqlName()) + QStringLiteral(" t");
+    if (searchDriven())
+        sql += QStringLiteral(" NOT INDEXED");
+    QVariantList params;
+    sql += whereOrderLimit({}, false, 0, params);
+    return std::make_unique<RowScan>(
+        m_db, sql, params, std::move(columns), m_layout, [this](Record &r) { calculate(r); }, calculated);
+}
+
 QString TableComponent::selectClause() const
 {
     QStringList cols;
@@ -272,29 +376,8 @@ QString TableComponent::selectClause() const
     for (const FieldDef &f : m_table->fields)
         cols.append(column(f.name));
     if (m_def) {
-        for (const LookupDef &l : m_def->lookups) {
-            const TableDef *src = SchemaCatalog::instance().table(l.sourceTable);
-            const FieldDef *srcKey = src ? src->field(l.sourceKey) : nullptr;
-            const FieldDef *localKey = m_table->field(l.keyField);
-            if (!src || !srcKey || !localKey || !src->field(l.resultField)) {
-                cols.append(QStringLiteral("NULL"));
-                continue;
-            }
-            QString left = QStringLiteral("s.") + q(srcKey->name);
-            QString right = column(localKey->name);
-            // Codes are floats in some tables and texts in others: compare
-            // them as numbers when the two sides differ.
-            const bool leftNum = isNumericType(srcKey->type);
-            const bool rightNum = isNumericType(localKey->type);
-            if (leftNum != rightNum) {
-                if (leftNum)
-                    right = m_db.dialect().numberFromText(right);
-                else
-                    left = m_db.dialect().numberFromText(left);
-            }
-            cols.append(QStringLiteral("(SELECT s.%1 FROM %2 s WHERE %3 = %4 LIMIT 1)")
-                            .arg(q(src->field(l.resultField)->name), q(src->sqlName()), left, right));
-        }
+        for (int l = 0; l < m_def->lookups.size(); ++l)
+            cols.append(lookupColumn(l));
     }
     QString from = QStringLiteral(" FROM ") + q(m_table->sqlName()) + QStringLiteral(" t");
     // Few matches: read them by row identity and sort them, rather than
@@ -390,28 +473,28 @@ TableComponent::Condition TableComponent::baseCondition() const
         const int n = int(qMin(qMin(m_rangeLow.size(), m_rangeHigh.size()), qsizetype(m_keyColumns.size())));
         int i = 0;
         for (; i < n; ++i) {
-            const QVariant lo = toEngine(m_keyColumns.at(i), m_rangeLow.at(i));
-            const QVariant hi = toEngine(m_keyColumns.at(i), m_rangeHigh.at(i));
+            const QVariant lo = keyToEngine(i, m_rangeLow.at(i));
+            const QVariant hi = keyToEngine(i, m_rangeHigh.at(i));
             if (lo != hi)
                 break;
-            eq(m_keyColumns.at(i), m_rangeLow.at(i));
+            appendTermEquals(parts, params, keyTerm(i), lo);
         }
         if (i < n) {
-            const QString &f = m_keyColumns.at(i);
-            const QVariant lo = toEngine(f, m_rangeLow.at(i));
-            const QVariant hi = toEngine(f, m_rangeHigh.at(i));
+            const QString term = keyTerm(i);
+            const QVariant lo = keyToEngine(i, m_rangeLow.at(i));
+            const QVariant hi = keyToEngine(i, m_rangeHigh.at(i));
             if (!isNullValue(lo)) {
-                parts.append(column(f) + QStringLiteral(" >= ?"));
+                parts.append(term + QStringLiteral(" >= ?"));
                 params.append(lo);
             }
             if (isNullValue(hi)) {
-                parts.append(column(f) + QStringLiteral(" IS NULL"));
+                parts.append(term + QStringLiteral(" IS NULL"));
             } else {
-                parts.append(QStringLiteral("(") + column(f) + QStringLiteral(" <= ? OR ") + column(f)
+                parts.append(QStringLiteral("(") + term + QStringLiteral(" <= ? OR ") + term
                              + QStringLiteral(" IS NULL)"));
                 params.append(hi);
                 if (!isNullValue(lo))
-                    parts.last() = column(f) + QStringLiteral(" <= ?");
+                    parts.last() = term + QStringLiteral(" <= ?");
             }
         }
     }
@@ -460,8 +543,8 @@ TableComponent::Condition TableComponent::baseCondition() const
 QString TableComponent::orderClause(bool descending) const
 {
     QStringList terms;
-    for (const QString &f : m_keyColumns)
-        terms.append(m_db.dialect().orderTerm(column(f), descending));
+    for (int i = 0; i < m_keyColumns.size(); ++i)
+        terms.append(m_db.dialect().orderTerm(keyTerm(i), descending));
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
@@ -543,14 +626,14 @@ QList<TableComponent::Condition> TableComponent::seekBands(const QVariantList &k
     const int n = int(qMin(key.size(), qsizetype(m_keyColumns.size())));
     QVariantList values;
     for (int i = 0; i < n; ++i)
-        values.append(toEngine(m_keyColumns.at(i), key.at(i)));
+        values.append(keyToEngine(i, key.at(i)));
 
     for (int i = n - 1; i >= 0; --i) {
         QStringList parts;
         QVariantList prefixParams;
         for (int j = 0; j < i; ++j)
-            appendEquals(parts, prefixParams, m_keyColumns.at(j), values.at(j));
-        const QString col = column(m_keyColumns.at(i));
+            appendTermEquals(parts, prefixParams, keyTerm(j), values.at(j));
+        const QString col = keyTerm(i);
         const QVariant &v = values.at(i);
         const bool incl = inclusive && i == n - 1;
         QList<Condition> bands;
@@ -658,6 +741,12 @@ QVariantList TableComponent::keyOf(const Record &record) const
 TableComponent::Bookmark TableComponent::bookmarkOf(const Record &record) const
 {
     return {record.rowId(), keyOf(record)};
+}
+
+TableComponent::Bookmark TableComponent::bookmarkOfRow(qint64 rowId) const
+{
+    const QList<Bookmark> found = selectKeys({column(rowIdColumn()) + QStringLiteral(" = ?"), {rowId}}, false, 1);
+    return found.isEmpty() ? Bookmark() : found.first();
 }
 
 QList<Record> TableComponent::fetchAfter(const Bookmark *after, int limit)
@@ -830,7 +919,7 @@ bool TableComponent::findKey(const QVariantList &values)
     QStringList parts;
     QVariantList params;
     for (int i = 0; i < n; ++i)
-        appendEquals(parts, params, m_keyColumns.at(i), toEngine(m_keyColumns.at(i), values.at(i)));
+        appendTermEquals(parts, params, keyTerm(i), keyToEngine(i, values.at(i)));
     QList<Record> hit = runSelect({parts.join(QStringLiteral(" AND ")), params}, false, 1);
     if (hit.isEmpty())
         return false;

@@ -16,6 +16,7 @@ namespace molvar {
 
 class Database;
 class DatabaseError;
+class RowScan;
 struct ComponentDef;
 struct TableDef;
 
@@ -130,10 +131,21 @@ public:
     QList<Record> fetchAfter(const Bookmark *after, int limit);
     QList<Record> fetchBefore(const Bookmark *before, int limit);
     Bookmark bookmarkOf(const Record &record) const;
+    // The bookmark of a visible row known by its identity (its key read
+    // alone); invalid when the view does not show it.
+    Bookmark bookmarkOfRow(qint64 rowId) const;
     // The same walk reading keys only (the row identity and the order's
     // fields, no lookups, no totals): for grids that move far in one go.
     QList<Bookmark> fetchBookmarksAfter(const Bookmark *after, int limit);
     QList<Bookmark> fetchBookmarksBefore(const Bookmark *before, int limit);
+
+    // Every visible record in the view's order in one pass through the
+    // engine's own client interface (see RowScan), for whole-view work.
+    // `fields` are layout indexes (every field when empty); asking for a
+    // calculated field reads what its totals need and fills the scan's
+    // record() as a fetched record would be. The scan holds the connection
+    // until it is destroyed.
+    std::unique_ptr<RowScan> scan(const QList<int> &fields = {}) const;
 
     // --- current record ---------------------------------------------------
     // The current record (the edit buffer while editing or inserting).
@@ -170,6 +182,7 @@ private:
     void init();
     void resolveOrder();
     QString selectClause() const;
+    QString lookupColumn(int lookup) const;
     bool searchDriven() const;
     QString matchExpression() const;
     Condition baseCondition() const;
@@ -190,6 +203,10 @@ private:
     QVariantList keyOf(const Record &record) const;
     QVariant toEngine(const QString &field, const QVariant &value) const;
     FieldType keyType(int i) const;
+    // Order column i in SQL (its name sort key for a name) and a key value
+    // as bound against it.
+    QString keyTerm(int i) const;
+    QVariant keyToEngine(int i, const QVariant &value) const;
     void setPage(QList<Record> rows, int pos);
     // Makes the first of `rows` current, with the rest as the page after it.
     void landOn(QList<Record> rows);
@@ -218,6 +235,7 @@ private:
     QString m_indexName;
     QStringList m_orderFields;   // declared order (table spelling)
     QStringList m_keyColumns;    // order fields plus the row identity when needed
+    QList<bool> m_keyByName;     // per key column: ordered by its name sort key
     bool m_uniqueOrder = false;
 
     QVariantList m_rangeLow, m_rangeHigh;

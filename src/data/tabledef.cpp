@@ -37,6 +37,17 @@ const IndexDef *TableDef::index(const QString &name) const
     return nullptr;
 }
 
+bool TableDef::ordersByName(const FieldDef &field) const
+{
+    if (field.type != FieldType::Text || field.width < 25)
+        return false;
+    for (const QString &k : primaryKey) {
+        if (k.compare(field.name, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 QStringList TableDef::completeOrder(const QStringList &fields) const
 {
     QStringList out;

@@ -29,6 +29,11 @@ struct TableDef
     int fieldIndex(const QString &name) const;
     const FieldDef *field(const QString &name) const;
     const IndexDef *index(const QString &name) const;
+    // Whether an order over `field` follows the Spanish name order (the
+    // sort key of TextFold::sortKey) rather than the bytes: names,
+    // descriptions and other texts of 25 characters or more that are not
+    // part of the key. Codes, series and the key itself keep byte order.
+    bool ordersByName(const FieldDef &field) const;
     // An order given by its leading fields ("Serie;Albaran" of the lines)
     // continues as the first of the key, the natural order or a named index
     // that it begins, as the rows of a note follow their line number.

@@ -1,5 +1,7 @@
 #include "textfold.h"
 
+#include <algorithm>
+
 namespace molvar {
 
 const QString &TextFold::accented()
@@ -27,6 +29,28 @@ QString TextFold::fold(const QString &text)
             const qsizetype i = from.indexOf(c);
             if (i >= 0)
                 c = to.at(i);
+        }
+    }
+    return out;
+}
+
+QString TextFold::sortKey(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    const QString &from = accented();
+    const QString &to = plain();
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 'A' && u <= 'Z') {
+            out.append(QChar(u + ('a' - 'A')));
+        } else if (u < 0x80) {
+            out.append(c);
+        } else if (u == 0xf1 || u == 0xd1) {
+            out.append(QLatin1String("n~"));
+        } else {
+            const qsizetype i = from.indexOf(c);
+            out.append(i >= 0 ? to.at(i) : c);
         }
     }
     return out;
@@ -76,6 +100,34 @@ void TextFold::foldUtf8(const char *text, int bytes, std::string &out)
             out.push_back(char(c));
         }
     }
+}
+
+void TextFold::sortKeyUtf8(const char *text, int bytes, std::string &out)
+{
+    foldUtf8(text, bytes, out);
+    // "ñ" and "Ñ" folded to 'n'; put the tilde back after them.
+    bool enye = false;
+    for (int i = 0; i + 1 < bytes && !enye; ++i)
+        enye = text[i] == '\xc3' && (text[i + 1] == '\xb1' || text[i + 1] == '\x91');
+    if (!enye)
+        return;
+    std::string keyed;
+    keyed.reserve(out.size() + 4);
+    for (int i = 0; i < bytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xc3 && i + 1 < bytes
+            && (static_cast<unsigned char>(text[i + 1]) == 0xb1 || static_cast<unsigned char>(text[i + 1]) == 0x91)) {
+            keyed.append("n~");
+            ++i;
+            continue;
+        }
+        std::string one;
+        const int len = c < 0x80 ? 1 : (c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1);
+        foldUtf8(text + i, std::min(len, bytes - i), one);
+        keyed.append(one);
+        i += std::min(len, bytes - i) - 1;
+    }
+    out.swap(keyed);
 }
 
 QString TextFold::likeContains(const QString &word)

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void formats();
     void numbersReadBackExactly_data();
     void numbersReadBackExactly();
+    void appendedNumbersMatchFormatted();
 };
 
 void TestValueText::parsesValidText_data()
@@ -188,6 +189,20 @@ void TestValueText::numbersReadBackExactly()
     QCOMPARE(ValueText::parse(FieldType::Float, ValueText::formatNumber(number), back), QString());
     // Bit for bit: QCOMPARE on doubles would forgive the last digits.
     QCOMPARE(std::bit_cast<quint64>(back.toDouble()), std::bit_cast<quint64>(number));
+}
+
+// The export's byte path must write every number exactly as the text path.
+void TestValueText::appendedNumbersMatchFormatted()
+{
+    const QList<double> numbers{0.1, 0.1 + 0.2, 1234567.891, 1.0 / 3.0, 123456789012345678.0,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                -98765.4321, 0.0, -0.0, 1e-5, 9.99e-6, 1e16, 9999999999999998.0, 1e15, 126.2,
+                                191.9 + 0.30000000000000004, -0.005, 100.0, 2.5e-5};
+    for (const double number : numbers) {
+        QByteArray bytes = "x";
+        ValueText::appendNumber(bytes, number);
+        QCOMPARE(QString::fromUtf8(bytes), QLatin1Char('x') + ValueText::formatNumber(number));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestValueText)

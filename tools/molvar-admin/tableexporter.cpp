@@ -5,15 +5,18 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "record.h"
+#include "rowscan.h"
 #include "tablecomponent.h"
 #include "tabledef.h"
 #include "tabletarget.h"
 #include "valuetext.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QIODevice>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace molvar {
@@ -94,11 +97,124 @@ void appendJsonValue(QString &out, FieldType type, const QVariant &value)
     }
 }
 
-void writeOut(QIODevice &out, const QString &text)
+bool isText(FieldType type)
 {
-    if (text.isEmpty())
+    return type == FieldType::Text || type == FieldType::Memo || type == FieldType::FmtMemo;
+}
+
+// An ISO date as both engines give it: "YYYY-MM-DD", maybe followed by more.
+bool isIsoDate(QByteArrayView t)
+{
+    if (t.size() < 10 || t.at(4) != '-' || t.at(7) != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t.at(i) < '0' || t.at(i) > '9')
+            return false;
+    }
+    // A day the calendar does not have reads as empty: leave it to QDate.
+    return QDate(t.sliced(0, 4).toInt(), t.sliced(5, 2).toInt(), t.sliced(8, 2).toInt()).isValid();
+}
+
+void appendCsvBytes(QByteArray &out, QByteArrayView text)
+{
+    bool quote = false;
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out.append(text);
         return;
-    const QByteArray bytes = text.toUtf8();
+    }
+    out.append('"');
+    for (const char c : text) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+void appendJsonBytes(QByteArray &out, QByteArrayView text)
+{
+    out.append('"');
+    for (const char c : text) {
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+                out.append(buf);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+// One cell read by the scan, written as the record's value would be.
+void appendCell(QByteArray &out, const RowScan &scan, int cell, bool csv)
+{
+    const FieldType type = scan.column(cell).type;
+    if (scan.isNull(cell)) {
+        if (!csv)
+            out.append("null");
+        return;
+    }
+    if (isText(type)) {
+        if (csv)
+            appendCsvBytes(out, scan.text(cell));
+        else
+            appendJsonBytes(out, scan.text(cell));
+        return;
+    }
+    if (type == FieldType::Float) {
+        const double d = scan.number(cell);
+        if (std::isfinite(d))
+            ValueText::appendNumber(out, d);
+        else if (!csv)
+            out.append("null");
+        else
+            out.append(ValueText::formatNumber(d).toUtf8());
+        return;
+    }
+    if (type == FieldType::Date) {
+        const QByteArrayView t = scan.text(cell);
+        if (isIsoDate(t)) {
+            if (!csv)
+                out.append('"');
+            out.append(t.sliced(0, 10));
+            if (!csv)
+                out.append('"');
+            return;
+        }
+    }
+    const QVariant v = scan.value(cell);
+    if (csv) {
+        QString text;
+        appendCsvCell(text, ValueText::format(type, v));
+        out.append(text.toUtf8());
+    } else {
+        QString text;
+        appendJsonValue(text, type, v);
+        out.append(text.toUtf8());
+    }
+}
+
+void writeOut(QIODevice &out, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
     if (out.write(bytes) != bytes.size())
         throw DatabaseError(OtherError, QStringLiteral("No se puede escribir la exportación: %1").arg(out.errorString()));
 }
@@ -117,59 +233,71 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     const QList<RecordLayout::Field> &fields = view->layout()->fields();
     const bool csv = format == Format::Csv;
 
-    QString text;
+    QByteArray bytes;
     if (csv) {
+        QString header;
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
-                text += QLatin1Char(',');
-            appendCsvCell(text, fields.at(i).name);
+                header += QLatin1Char(',');
+            appendCsvCell(header, fields.at(i).name);
         }
-        text += QLatin1Char('\n');
+        bytes = header.toUtf8() + '\n';
     } else {
-        text += QLatin1Char('[');
+        bytes = "[";
+    }
+    // The names of JSON objects, written once.
+    QList<QByteArray> names;
+    for (const RecordLayout::Field &f : fields) {
+        QString name;
+        appendJsonString(name, f.name);
+        names.append(name.toUtf8() + ':');
     }
 
+    const std::unique_ptr<RowScan> scan = view->scan();
+    QList<int> cells;
+    for (int i = 0; i < fields.size(); ++i)
+        cells.append(scan->cellOf(i));
+    // Written out every page of rows: memory does not grow with the table.
     qint64 count = 0;
-    TableComponent::Bookmark last;
     for (;;) {
-        QList<Record> page;
         try {
-            page = view->fetchAfter(count > 0 ? &last : nullptr, m_pageSize);
+            if (!scan->next())
+                break;
         } catch (const CalculationError &) {
             throw DatabaseError(OtherError, QStringLiteral("No se pueden calcular los importes de una fila de %1 "
                                                            "posterior a la fila %2")
                                                 .arg(table.sqlName()).arg(count));
         }
-        for (const Record &record : std::as_const(page)) {
-            if (csv) {
-                for (int i = 0; i < fields.size(); ++i) {
-                    if (i > 0)
-                        text += QLatin1Char(',');
-                    appendCsvCell(text, ValueText::format(fields.at(i).type, record.value(i)));
-                }
-                text += QLatin1Char('\n');
-            } else {
-                text += count > 0 ? QLatin1String(",\n{") : QLatin1String("\n{");
-                for (int i = 0; i < fields.size(); ++i) {
-                    if (i > 0)
-                        text += QLatin1Char(',');
-                    appendJsonString(text, fields.at(i).name);
-                    text += QLatin1Char(':');
-                    appendJsonValue(text, fields.at(i).type, record.value(i));
-                }
-                text += QLatin1Char('}');
+        if (!csv)
+            bytes.append(count > 0 ? ",\n{" : "\n{");
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                bytes.append(',');
+            if (!csv)
+                bytes.append(names.at(i));
+            const int cell = cells.at(i);
+            if (cell >= 0) {
+                appendCell(bytes, *scan, cell, csv);
+                continue;
             }
-            ++count;
+            const QVariant v = scan->record().value(i);
+            QString text;
+            if (csv)
+                appendCsvCell(text, ValueText::format(fields.at(i).type, v));
+            else
+                appendJsonValue(text, fields.at(i).type, v);
+            bytes.append(text.toUtf8());
         }
-        writeOut(out, text);
-        text.clear();
-        // A short page is the last one: no need to ask again.
-        if (page.size() < m_pageSize)
-            break;
-        last = view->bookmarkOf(page.last());
+        bytes.append(csv ? '\n' : '}');
+        ++count;
+        if (count % m_pageSize == 0) {
+            writeOut(out, bytes);
+            bytes.clear();
+        }
     }
+    writeOut(out, bytes);
     if (!csv)
-        writeOut(out, count > 0 ? QStringLiteral("\n]\n") : QStringLiteral("]\n"));
+        writeOut(out, count > 0 ? QByteArrayLiteral("\n]\n") : QByteArrayLiteral("]\n"));
     return count;
 }
 

@@ -25,11 +25,12 @@ class Database;
 //         "HH:MM:SS", date-times "YYYY-MM-DDTHH:MM:SS", bytes in base64, an
 //         empty field as null.
 //
-// The rows are read on the database's read-only twin in keyed pages and each
-// page is written out before the next one is read, so memory does not grow
-// with the table. The pages are not one snapshot: rows that another session
-// adds, deletes or re-keys while the export runs may be missed or, when
-// moved further along the key, written twice.
+// The rows are read on the database's read-only twin in one pass through the
+// engine's own client interface (TableComponent::scan: the SQLite C API, or
+// libpq in single-row mode), with the totals worked out by the same
+// functions as every fetched record, and written out a page of rows at a
+// time, so memory does not grow with the table. One statement reads them
+// all: the export is one consistent snapshot of the table.
 class TableExporter
 {
 public:
@@ -37,7 +38,7 @@ public:
 
     explicit TableExporter(Database &db);
 
-    // Rows per page read; 1000 unless told.
+    // Rows per write to the device; 1000 unless told.
     void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
 
     // Returns the number of rows written. Throws DatabaseError for an

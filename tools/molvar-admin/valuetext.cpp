@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -73,6 +74,22 @@ QString ValueText::formatNumber(double value)
     if (value == 0 || (magnitude >= 1e-5 && magnitude < 1e16))
         return QString::number(value, 'f', QLocale::FloatingPointShortest);
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void ValueText::appendNumber(QByteArray &out, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (value != 0 && magnitude >= 1e-5 && magnitude < 1e16) {
+        // Shortest fixed notation that reads back as the same double, as
+        // QString::number(…, 'f', FloatingPointShortest) writes it.
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        if (ec == std::errc()) {
+            out.append(buf, end - buf);
+            return;
+        }
+    }
+    out.append(formatNumber(value).toUtf8());
 }
 
 QString ValueText::formatDateTime(const QDateTime &value, QChar separator)

@@ -26,6 +26,9 @@ public:
     // The text of a value known only by its own type (query results).
     static QString formatVariant(const QVariant &value);
     static QString formatNumber(double value);
+    // The same text as formatNumber(), appended as UTF-8 without building a
+    // QString (the export writes millions of them).
+    static void appendNumber(QByteArray &out, double value);
     static QString formatDateTime(const QDateTime &value, QChar separator = QLatin1Char(' '));
 
     // Reads `text` as a value of `type` into `value`: an invalid QVariant for

@@ -3,7 +3,10 @@
 #include "databaseerror.h"
 #include "record.h"
 #include "recordlayout.h"
+#include "rowscan.h"
 #include "spanishformat.h"
+#include "textfold.h"
+#include "textpool.h"
 
 #include <QDate>
 
@@ -21,7 +24,18 @@ constexpr int WalkStep = 1000;
 // About this many blocks, whatever the size of the view.
 constexpr qint64 AnchorBlocks = 1000;
 
-constexpr qint64 NullDay = std::numeric_limits<qint64>::min();
+constexpr qint32 NullDay = std::numeric_limits<qint32>::min();
+// Rows between two calls of the progress callback.
+constexpr int ProgressStep = 16384;
+
+// "YYYY-MM-DD…" as both engines give a date; NullDay when it is not one.
+qint32 dayOf(QByteArrayView t)
+{
+    if (t.size() < 10 || t.at(4) != '-' || t.at(7) != '-')
+        return NullDay;
+    const QDate d(t.sliced(0, 4).toInt(), t.sliced(5, 2).toInt(), t.sliced(8, 2).toInt());
+    return d.isValid() ? qint32(d.toJulianDay()) : NullDay;
+}
 
 } // namespace
 
@@ -36,8 +50,9 @@ struct TableModel::ColumnStore
     enum class Kind { Number, Date, Text, Other };
     Kind kind = Kind::Other;
     std::vector<double> numbers;   // NaN for empty
-    std::vector<qint64> days;      // Julian days; NullDay for empty
-    std::vector<QString> texts;    // a null string for empty
+    std::vector<qint32> days;      // Julian days; NullDay for empty
+    std::vector<uint32_t> texts;   // ids in `pool`; 0 for empty
+    TextPool pool;
     std::vector<QVariant> others;
 };
 
@@ -60,12 +75,13 @@ void TableModel::setColumns(QList<GridColumn> columns)
     reload();
 }
 
-void TableModel::setMode(Mode mode)
+bool TableModel::setMode(Mode mode)
 {
     if (mode == m_mode)
-        return;
+        return true;
     m_mode = mode;
     reload();
+    return m_mode == mode;
 }
 
 void TableModel::setPageSize(int rows)
@@ -95,10 +111,15 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     const GridColumn &column = m_columns.at(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(column.alignment);
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawValueRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawValueRole && role != SortKeyRole)
         return QVariant();
     QVariant raw;
     if (m_mode == Mode::Simple) {
+        if (role == SortKeyRole) {
+            const ColumnStore &store = m_store.at(index.column());
+            if (store.kind == ColumnStore::Kind::Text)
+                return store.pool.rank(store.texts.at(index.row()));
+        }
         raw = simpleValue(index.row(), index.column());
     } else {
         const Page *page = pageFor(index.row());
@@ -111,6 +132,8 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::DisplayRole)
         return formatValue(column, raw);
+    if (role == SortKeyRole && raw.typeId() == QMetaType::QString)
+        return TextFold::sortKey(raw.toString());
     return raw;
 }
 
@@ -178,23 +201,32 @@ void TableModel::reload()
     m_anchors.clear();
     m_store.clear();
     m_rowIds.clear();
-    m_keys.clear();
-    m_keyWidth = 0;
     m_count = 0;
     m_lastError.clear();
     try {
         if (!m_component.isOpen())
             m_component.open();
-        if (m_mode == Mode::Simple)
-            loadSimple();
-        else
+        if (m_mode == Mode::Simple && !loadSimple()) {
+            // Stopped: the view stays as it was, read page by page.
+            m_store.clear();
+            m_rowIds.clear();
+            m_mode = Mode::Advanced;
+        }
+        if (m_mode == Mode::Advanced)
             resetAdvanced();
     } catch (const DatabaseError &e) {
         m_lastError = e.message();
         m_store.clear();
         m_rowIds.clear();
-        m_keys.clear();
         m_count = 0;
+        if (m_mode == Mode::Simple) {
+            m_mode = Mode::Advanced;
+            try {
+                resetAdvanced();
+            } catch (const DatabaseError &) {
+                m_count = 0;
+            }
+        }
     }
     endResetModel();
 }
@@ -207,19 +239,22 @@ void TableModel::resetAdvanced()
     m_anchorSpacing = int(m_pageSize * std::max<qint64>(1, blocks));
 }
 
-void TableModel::loadSimple()
+bool TableModel::loadSimple()
 {
     const auto layout = m_component.layout();
-    m_store.resize(m_columns.size());
+    m_store = std::vector<ColumnStore>(size_t(m_columns.size()));
     QList<int> fieldIndex;
+    QList<int> wanted;
     for (int c = 0; c < m_columns.size(); ++c) {
         const int i = layout->indexOf(m_columns.at(c).field);
         fieldIndex.append(i);
-        ColumnStore &store = m_store[c];
+        ColumnStore &store = m_store[size_t(c)];
         if (i < 0) {
             store.kind = ColumnStore::Kind::Other;
             continue;
         }
+        if (!wanted.contains(i))
+            wanted.append(i);
         const FieldType type = layout->at(i).type;
         if (isNumericType(type))
             store.kind = ColumnStore::Kind::Number;
@@ -231,43 +266,112 @@ void TableModel::loadSimple()
             store.kind = ColumnStore::Kind::Other;
     }
 
-    const int step = std::max(m_pageSize, WalkStep);
-    TableComponent::Bookmark last;
-    bool started = false;
-    for (;;) {
-        const QList<Record> rows = m_component.fetchAfter(started ? &last : nullptr, step);
-        for (const Record &r : rows) {
-            for (int c = 0; c < m_columns.size(); ++c) {
-                ColumnStore &store = m_store[c];
-                const QVariant v = fieldIndex.at(c) < 0 ? QVariant() : r.value(fieldIndex.at(c));
+    const qint64 total = m_progress ? m_component.recordCount() : 0;
+    if (m_progress && !m_progress(0, total))
+        return false;
+    if (total > 0) {
+        m_rowIds.reserve(size_t(total));
+        for (ColumnStore &store : m_store) {
+            switch (store.kind) {
+            case ColumnStore::Kind::Number: store.numbers.reserve(size_t(total)); break;
+            case ColumnStore::Kind::Date: store.days.reserve(size_t(total)); break;
+            case ColumnStore::Kind::Text: store.texts.reserve(size_t(total)); break;
+            case ColumnStore::Kind::Other: store.others.reserve(size_t(total)); break;
+            }
+        }
+    }
+
+    if (wanted.isEmpty())
+        wanted.append(0);
+    const std::unique_ptr<RowScan> scan = m_component.scan(wanted);
+    QList<int> cells;
+    for (int c = 0; c < m_columns.size(); ++c)
+        cells.append(fieldIndex.at(c) < 0 ? -1 : scan->cellOf(fieldIndex.at(c)));
+    qint64 done = 0;
+    while (scan->next()) {
+        m_rowIds.push_back(scan->rowId());
+        for (int c = 0; c < m_columns.size(); ++c) {
+            ColumnStore &store = m_store[size_t(c)];
+            const int cell = cells.at(c);
+            if (cell < 0) {
+                // A calculated field (or none): from the scan's record.
+                const QVariant v = fieldIndex.at(c) < 0 ? QVariant() : scan->record().value(fieldIndex.at(c));
                 const bool empty = !v.isValid() || v.isNull();
                 switch (store.kind) {
                 case ColumnStore::Kind::Number:
                     store.numbers.push_back(empty ? std::nan("") : v.toDouble());
                     break;
                 case ColumnStore::Kind::Date:
-                    store.days.push_back(empty ? NullDay : v.toDate().toJulianDay());
+                    store.days.push_back(empty ? NullDay : qint32(v.toDate().toJulianDay()));
                     break;
                 case ColumnStore::Kind::Text:
-                    store.texts.push_back(empty ? QString() : v.toString());
+                    store.texts.push_back(empty ? 0 : store.pool.intern(v.toString().toUtf8()));
                     break;
                 case ColumnStore::Kind::Other:
                     store.others.push_back(v);
                     break;
                 }
+                continue;
             }
-            const TableComponent::Bookmark mark = m_component.bookmarkOf(r);
-            m_keyWidth = int(mark.key.size());
-            m_rowIds.push_back(mark.rowId);
-            for (const QVariant &k : mark.key)
-                m_keys.push_back(k);
+            const bool empty = scan->isNull(cell);
+            switch (store.kind) {
+            case ColumnStore::Kind::Number:
+                store.numbers.push_back(empty ? std::nan("") : scan->number(cell));
+                break;
+            case ColumnStore::Kind::Date: {
+                qint32 day = empty ? NullDay : dayOf(scan->text(cell));
+                if (!empty && day == NullDay) {
+                    const QDate d = scan->value(cell).toDate();
+                    day = d.isValid() ? qint32(d.toJulianDay()) : NullDay;
+                }
+                store.days.push_back(day);
+                break;
+            }
+            case ColumnStore::Kind::Text:
+                store.texts.push_back(empty ? 0 : store.pool.intern(scan->text(cell)));
+                break;
+            case ColumnStore::Kind::Other:
+                store.others.push_back(empty ? QVariant() : scan->value(cell));
+                break;
+            }
         }
-        if (rows.size() < step)
-            break;
-        last = m_component.bookmarkOf(rows.last());
-        started = true;
+        if (++done % ProgressStep == 0 && m_progress && !m_progress(done, std::max(total, done)))
+            return false;
     }
+    for (ColumnStore &store : m_store) {
+        store.numbers.shrink_to_fit();
+        store.days.shrink_to_fit();
+        store.texts.shrink_to_fit();
+        store.others.shrink_to_fit();
+        store.pool.squeeze();
+    }
+    m_rowIds.shrink_to_fit();
     m_count = int(m_rowIds.size());
+    if (m_progress)
+        m_progress(done, done);
+    return true;
+}
+
+bool TableModel::rowMatches(int row, const QString &folded) const
+{
+    if (folded.isEmpty())
+        return true;
+    if (m_mode != Mode::Simple)
+        return true; // the filter belongs to simple mode
+    if (row < 0 || row >= m_count)
+        return false;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const ColumnStore &store = m_store.at(size_t(c));
+        if (store.kind == ColumnStore::Kind::Text) {
+            if (store.pool.folded(store.texts.at(size_t(row))).contains(folded))
+                return true;
+            continue;
+        }
+        const QVariant raw = simpleValue(row, c);
+        if (raw.isValid() && !raw.isNull() && TextFold::fold(formatValue(m_columns.at(c), raw)).contains(folded))
+            return true;
+    }
+    return false;
 }
 
 QVariant TableModel::simpleValue(int row, int column) const
@@ -283,8 +387,8 @@ QVariant TableModel::simpleValue(int row, int column) const
         return d == NullDay ? QVariant() : QVariant(QDate::fromJulianDay(d));
     }
     case ColumnStore::Kind::Text: {
-        const QString &s = store.texts.at(row);
-        return s.isNull() ? QVariant() : QVariant(s);
+        const uint32_t id = store.texts.at(row);
+        return id == 0 ? QVariant() : QVariant(store.pool.text(id));
     }
     case ColumnStore::Kind::Other:
         return store.others.at(row);
@@ -433,11 +537,13 @@ TableComponent::Bookmark TableModel::bookmarkAt(int row) const
     if (row < 0 || row >= m_count)
         return {};
     if (m_mode == Mode::Simple) {
-        TableComponent::Bookmark mark;
-        mark.rowId = m_rowIds.at(row);
-        for (int i = 0; i < m_keyWidth; ++i)
-            mark.key.append(m_keys.at(size_t(row) * m_keyWidth + i));
-        return mark;
+        // Rows hold their identity only: the key is read when asked for.
+        try {
+            return m_component.bookmarkOfRow(m_rowIds.at(size_t(row)));
+        } catch (const DatabaseError &e) {
+            m_lastError = e.message();
+            return {};
+        }
     }
     const Page *page = pageFor(row);
     const int at = row % m_pageSize;

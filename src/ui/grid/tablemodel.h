@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,10 +39,13 @@ namespace molvar {
 // in the component would make the walk many times cheaper; until then a
 // far first jump is the price of exact row numbers.
 //
-// Simple mode reads every record of the view once, in pages, and keeps
-// only the shown columns' values, one typed vector per column, plus the
-// bookmark of each row; sorting, filtering and grouping then happen in
-// memory (e.g. a QSortFilterProxyModel on top, which sorts on RawValueRole).
+// Simple mode reads every record of the view once, in one pass through the
+// engine's client interface (TableComponent::scan), and keeps only the shown
+// columns' values, one typed vector per column (numbers as doubles, dates as
+// 32-bit day numbers, texts as ids into a pool of distinct texts), plus the
+// row identity of each row; sorting, filtering and grouping then happen in
+// memory (SimpleViewProxy on top, which sorts on SortKeyRole and filters
+// with rowMatches()). The load reports its progress and can be stopped.
 //
 // Database errors while reading are caught: the cells read empty and
 // lastError() tells what happened, so a failing page never throws into
@@ -54,8 +58,11 @@ public:
     enum class Mode { Advanced, Simple };
     enum Role {
         RawValueRole = Qt::UserRole + 1, // the value as read: double, QDate, QString, or empty
-        FormatRole                      // headerData: the column's GridColumn::Format as int
+        FormatRole,                     // headerData: the column's GridColumn::Format as int
+        SortKeyRole                     // what simple mode sorts on: names in the lists' order
     };
+    // Rows read so far and rows of the view; false stops the load.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
 
     TableModel(TableComponent &component, QList<GridColumn> columns, QObject *parent = nullptr);
     ~TableModel() override;
@@ -66,8 +73,15 @@ public:
     void setColumns(QList<GridColumn> columns);
 
     Mode mode() const { return m_mode; }
-    // Switches the mode and reloads.
-    void setMode(Mode mode);
+    // Switches the mode and reloads. Returns false when the load of simple
+    // mode was stopped through the progress callback (or failed): the
+    // model is then back in advanced mode.
+    bool setMode(Mode mode);
+    // Called every few thousand rows while simple mode loads.
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Whether a row of simple mode shows `folded` (TextFold::fold of the
+    // filter text) in any column, compared folded as the word search does.
+    bool rowMatches(int row, const QString &folded) const;
     int pageSize() const { return m_pageSize; }
     int maxPages() const { return m_maxPages; }
     // Both take effect at the next reload(); pages of at least 2 rows, at
@@ -113,7 +127,7 @@ private:
     struct ColumnStore;
 
     void resetAdvanced();
-    void loadSimple();
+    bool loadSimple();
     const Page *pageFor(int row) const;
     QList<Record> readPage(int page) const;
     // Walks from the known record at `fromRow` (-1: before the start, m_count:
@@ -142,8 +156,7 @@ private:
     // simple mode
     std::vector<ColumnStore> m_store;
     std::vector<qint64> m_rowIds;
-    std::vector<QVariant> m_keys;         // keyWidth values per row
-    int m_keyWidth = 0;
+    Progress m_progress;
 
     mutable QString m_lastError;
 };

@@ -10,6 +10,7 @@
 #include "headerlayout.h"
 #include "modalrunner.h"
 #include "promptservice.h"
+#include "simpleviewproxy.h"
 #include "spanishformat.h"
 #include "standardquestions.h"
 #include "styleeditordialog.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -125,12 +127,8 @@ Tbrw2007::Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool sel
     m_ownIndex = m_table->indexName();
     m_ownOrder = m_table->orderFields();
     m_model = new TableModel(*m_table, m_def.columns, this);
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new SimpleViewProxy(this);
     m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(TableModel::RawValueRole);
-    m_proxy->setFilterKeyColumn(-1);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_proxy->setDynamicSortFilter(false);
     m_grouping = new GroupingProxyModel(TableModel::RawValueRole, this);
     m_grouping->setSourceModel(m_proxy);
     // Headings span the row; a click folds or unfolds their group.
@@ -341,7 +339,7 @@ void Tbrw2007::buildPanels()
     m_filterText->setClearButtonEnabled(true);
     filter->addWidget(m_filterText, 1);
     connect(m_filterText, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_proxy->setFilterFixedString(text);
+        m_proxy->setFoldedFilter(text);
         updateFooter();
     });
     filter->addSpacing(12);
@@ -553,13 +551,38 @@ void Tbrw2007::spanHeadings()
             m_grid->setSpan(row, 0, 1, columns);
 }
 
+bool Tbrw2007::loadSimpleMode()
+{
+    // Reading every record takes seconds on a big table: show how far it
+    // got and let the user stop it.
+    QProgressDialog progress(QStringLiteral("Cargando registros..."), QStringLiteral("Cancelar"), 0, 100, this);
+    progress.setWindowTitle(QStringLiteral("Modo simple"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    m_model->setProgress([&progress](qint64 done, qint64 total) {
+        progress.setMaximum(int(std::max<qint64>(1, total / 1000)));
+        progress.setValue(int(done / 1000));
+        return !progress.wasCanceled();
+    });
+    const bool loaded = m_model->setMode(TableModel::Mode::Simple);
+    m_model->setProgress({});
+    return loaded;
+}
+
 void Tbrw2007::toggleMode()
 {
     const bool toSimple = m_model->mode() == TableModel::Mode::Advanced;
     const GridLayout layout = HeaderLayout::read(*m_grid->horizontalHeader(), m_model->columns());
+    if (toSimple && !loadSimpleMode()) {
+        // Stopped or failed: the list stays in advanced mode.
+        if (!m_model->lastError().isEmpty())
+            PromptService::instance().showMessage(QStringLiteral("Error"), m_model->lastError(),
+                                                  PromptService::Icon::Error);
+        focusRecord();
+        return;
+    }
     if (toSimple) {
-        m_model->setMode(TableModel::Mode::Simple);
-        m_proxy->setFilterFixedString(m_filterText->text());
+        m_proxy->setFoldedFilter(m_filterText->text());
         m_proxy->sort(-1);
         m_grid->setModel(m_grouping);
         m_grid->setSortingEnabled(true);

@@ -10,13 +10,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSortFilterProxyModel;
 class QSplitter;
 class QTableView;
 class QComboBox;
 class QToolButton;
 
 namespace molvar {
+
+class SimpleViewProxy;
 
 class GridFooter;
 class GroupingProxyModel;
@@ -81,6 +82,8 @@ public:
     void modifyRecord();
     void deleteRecord();
     void toggleMode();
+    // Loads "Modo simple" under a progress dialog; false when stopped.
+    bool loadSimpleMode();
     void exportGrid();
     // Selection mode: hands the focused record back and closes.
     void choose();
@@ -143,7 +146,7 @@ private:
     bool m_shownOnce = false;
     TableComponent *m_table = nullptr;
     TableModel *m_model = nullptr;
-    QSortFilterProxyModel *m_proxy = nullptr;
+    SimpleViewProxy *m_proxy = nullptr;
     GroupingProxyModel *m_grouping = nullptr;
     WindowLayoutFiles *m_files = nullptr;
 

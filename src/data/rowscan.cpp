@@ -1,0 +1,404 @@
+#include "rowscan.h"
+
+#include "database.h"
+#include "databaseerror.h"
+#include "dialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTime>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+namespace molvar {
+
+class RowScan::Source
+{
+public:
+    virtual ~Source() = default;
+    virtual bool next() = 0;
+    virtual bool isNull(int c) const = 0;
+    virtual double number(int c) const = 0;
+    virtual qint64 integer(int c) const = 0;
+    virtual QByteArrayView text(int c) const = 0;
+    // The value as the Qt driver would have given it, before the dialect.
+    virtual QVariant raw(int c, FieldType type) const = 0;
+};
+
+namespace {
+
+[[noreturn]] void failed(const QString &text, const QString &sql)
+{
+    throw DatabaseError(OtherError, text, text + QStringLiteral(" [") + sql + QLatin1Char(']'));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ SQLite --
+
+class RowScan::SqliteSource final : public Source
+{
+public:
+    SqliteSource(sqlite3 *db, const QString &sql, const QVariantList &params)
+        : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            failed(QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant &v = params.at(i);
+            int rc = SQLITE_OK;
+            if (!v.isValid() || v.isNull()) {
+                rc = sqlite3_bind_null(m_stmt, i + 1);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Short:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(m_stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray s = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(m_stmt, i + 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                failed(QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        }
+        m_sql = sql;
+    }
+    ~SqliteSource() override { sqlite3_finalize(m_stmt); }
+
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        failed(QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql);
+    }
+    bool isNull(int c) const override { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
+    double number(int c) const override { return sqlite3_column_double(m_stmt, c); }
+    qint64 integer(int c) const override { return sqlite3_column_int64(m_stmt, c); }
+    QByteArrayView text(int c) const override
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+        return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, c)) : QByteArrayView();
+    }
+    QVariant raw(int c, FieldType) const override
+    {
+        switch (sqlite3_column_type(m_stmt, c)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return qlonglong(sqlite3_column_int64(m_stmt, c));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, c);
+        case SQLITE_BLOB: {
+            const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, c));
+            return QByteArray(p, sqlite3_column_bytes(m_stmt, c));
+        }
+        default: {
+            const QByteArrayView t = text(c);
+            return QString::fromUtf8(t.data(), t.size());
+        }
+        }
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// -------------------------------------------------------------- PostgreSQL --
+
+namespace {
+
+// '?' placeholders as $1, $2, …, outside quoted literals and identifiers.
+QByteArray numbered(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out.append(c);
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out.append(c);
+        } else if (c == QLatin1Char('?')) {
+            out.append(QLatin1Char('$') + QString::number(++n));
+        } else {
+            out.append(c);
+        }
+    }
+    return out.toUtf8();
+}
+
+QByteArray pgText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QByteArray:
+        return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+class RowScan::PostgresSource final : public Source
+{
+public:
+    PostgresSource(PGconn *conn, const QString &sql, const QVariantList &params)
+        : m_conn(conn)
+        , m_sql(sql)
+    {
+        QList<QByteArray> texts;
+        std::vector<const char *> values;
+        texts.reserve(params.size());
+        for (const QVariant &v : params) {
+            if (!v.isValid() || v.isNull()) {
+                texts.append(QByteArray());
+                values.push_back(nullptr);
+            } else {
+                texts.append(pgText(v));
+                values.push_back(texts.last().constData());
+            }
+        }
+        const QByteArray text = numbered(sql);
+        if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+            failed(QString::fromUtf8(PQerrorMessage(conn)), sql);
+        PQsetSingleRowMode(conn);
+    }
+    ~PostgresSource() override
+    {
+        PQclear(m_row);
+        if (!m_done) {
+            // Stopped early: ask the server to stop and drop what remains.
+            if (PGcancel *cancel = PQgetCancel(m_conn)) {
+                char err[256];
+                PQcancel(cancel, err, sizeof err);
+                PQfreeCancel(cancel);
+            }
+        }
+        while (PGresult *r = PQgetResult(m_conn))
+            PQclear(r);
+    }
+
+    bool next() override
+    {
+        PQclear(m_row);
+        m_row = nullptr;
+        if (m_done)
+            return false;
+        PGresult *r = PQgetResult(m_conn);
+        if (!r) {
+            m_done = true;
+            return false;
+        }
+        switch (PQresultStatus(r)) {
+        case PGRES_SINGLE_TUPLE:
+            m_row = r;
+            return true;
+        case PGRES_TUPLES_OK:
+            PQclear(r);
+            m_done = true;
+            while (PGresult *rest = PQgetResult(m_conn))
+                PQclear(rest);
+            return false;
+        default: {
+            const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+            m_done = true;
+            while (PGresult *rest = PQgetResult(m_conn))
+                PQclear(rest);
+            failed(message, m_sql);
+        }
+        }
+    }
+    bool isNull(int c) const override { return PQgetisnull(m_row, 0, c); }
+    double number(int c) const override
+    {
+        if (PQgetisnull(m_row, 0, c))
+            return 0;
+        const char *p = PQgetvalue(m_row, 0, c);
+        if (p[0] == 't' && p[1] == 0)
+            return 1;
+        if (p[0] == 'f' && p[1] == 0)
+            return 0;
+        return std::strtod(p, nullptr);
+    }
+    qint64 integer(int c) const override
+    {
+        return PQgetisnull(m_row, 0, c) ? 0 : std::strtoll(PQgetvalue(m_row, 0, c), nullptr, 10);
+    }
+    QByteArrayView text(int c) const override
+    {
+        if (PQgetisnull(m_row, 0, c))
+            return {};
+        return QByteArrayView(PQgetvalue(m_row, 0, c), PQgetlength(m_row, 0, c));
+    }
+    QVariant raw(int c, FieldType type) const override
+    {
+        if (PQgetisnull(m_row, 0, c))
+            return QVariant();
+        const QByteArrayView t = text(c);
+        const QString s = QString::fromUtf8(t.data(), t.size());
+        switch (type) {
+        case FieldType::Float:
+            return number(c);
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            return qlonglong(integer(c));
+        case FieldType::Boolean:
+            return t == "t";
+        case FieldType::Date:
+            return QDate::fromString(s.left(10), Qt::ISODate);
+        case FieldType::Time:
+            return QTime::fromString(s, Qt::ISODateWithMs);
+        case FieldType::DateTime: {
+            QString iso = s;
+            if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+                iso[10] = QLatin1Char('T');
+            return QDateTime::fromString(iso, Qt::ISODateWithMs);
+        }
+        case FieldType::Picture:
+        case FieldType::Bytes:
+        {
+            // Hex or escape format, whichever the session uses.
+            size_t length = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_row, 0, c)), &length);
+            if (!bytes)
+                return QByteArray();
+            const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+            PQfreemem(bytes);
+            return out;
+        }
+        default:
+            return s;
+        }
+    }
+
+private:
+    PGconn *m_conn = nullptr;
+    PGresult *m_row = nullptr;
+    bool m_done = false;
+    QString m_sql;
+};
+
+// ----------------------------------------------------------------- RowScan --
+
+RowScan::RowScan(Database &db, const QString &sql, const QVariantList &params, QList<Column> columns,
+                 std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord)
+    : m_db(db)
+    , m_columns(std::move(columns))
+    , m_record(layout)
+    , m_calculate(std::move(calculate))
+    , m_fill(fillRecord)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (layout->at(i).kind == RecordLayout::Kind::Calculated)
+            m_calculated.append(i);
+    }
+    const QVariant handle = db.connection().driver()->handle();
+    if (db.engine() == Engine::Sqlite && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        m_source = std::make_unique<SqliteSource>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+    } else if (db.engine() == Engine::Postgresql && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
+        m_source = std::make_unique<PostgresSource>(*static_cast<PGconn *const *>(handle.constData()), sql, params);
+    } else {
+        throw DatabaseError(OtherError, QStringLiteral("Conexión sin acceso directo al motor: %1").arg(db.location()));
+    }
+}
+
+RowScan::~RowScan() = default;
+
+bool RowScan::next()
+{
+    if (!m_source->next())
+        return false;
+    if (m_fill) {
+        m_record.setRowId(rowId());
+        for (int k = 0; k < m_columns.size(); ++k) {
+            if (m_columns.at(k).feedsRecord)
+                m_record.setRaw(m_columns.at(k).field, value(k));
+        }
+        for (int i : std::as_const(m_calculated))
+            m_record.setRaw(i, QVariant());
+        if (m_calculate)
+            m_calculate(m_record);
+    }
+    return true;
+}
+
+int RowScan::cellOf(int field) const
+{
+    for (int k = 0; k < m_columns.size(); ++k) {
+        if (m_columns.at(k).field == field)
+            return k;
+    }
+    return -1;
+}
+
+qint64 RowScan::rowId() const
+{
+    return m_source->integer(0);
+}
+
+bool RowScan::isNull(int cell) const
+{
+    return m_source->isNull(cell + 1);
+}
+
+double RowScan::number(int cell) const
+{
+    return m_source->number(cell + 1);
+}
+
+QByteArrayView RowScan::text(int cell) const
+{
+    return m_source->text(cell + 1);
+}
+
+QVariant RowScan::value(int cell) const
+{
+    const FieldType type = m_columns.at(cell).type;
+    return m_db.dialect().fromEngine(type, m_source->raw(cell + 1, type));
+}
+
+} // namespace molvar
