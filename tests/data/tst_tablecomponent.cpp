@@ -57,6 +57,30 @@ void addColour(Database &db, double code, const QString &name)
     t.post();
 }
 
+// Names stored in no order at all; codes follow the order they are added.
+void addSpanishNames(Database &db)
+{
+    const QStringList names{QStringLiteral("Zamora"), QStringLiteral("Óscar"), QStringLiteral("alba"),
+                            QStringLiteral("Ñoño"),   QStringLiteral("Nuñez"), QStringLiteral("Ángel"),
+                            QString(),                QStringLiteral("Álvarez"), QStringLiteral("Ortega"),
+                            QStringLiteral("Nuno"),   QStringLiteral("ALBA")};
+    TableComponent t(db, QStringLiteral("clientes"));
+    t.open();
+    for (int i = 0; i < names.size(); ++i) {
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), i + 1);
+        t.setValue(QStringLiteral("Nombre"), names.at(i));
+        t.post();
+    }
+}
+
+QStringList spanishOrder()
+{
+    return {QString(),              QStringLiteral("alba"),  QStringLiteral("ALBA"), QStringLiteral("Álvarez"),
+            QStringLiteral("Ángel"), QStringLiteral("Nuno"),  QStringLiteral("Nuñez"), QStringLiteral("Ñoño"),
+            QStringLiteral("Ortega"), QStringLiteral("Óscar"), QStringLiteral("Zamora")};
+}
+
 } // namespace
 
 class TestTableComponent : public QObject
@@ -349,6 +373,87 @@ private Q_SLOTS:
         QCOMPARE(codesForward(t), codes);
         t.clearWordFilter();
         QCOMPARE(t.recordCount(), qint64(4));
+    }
+
+    // Names sort as a Spanish reader expects, accents and case ignored and
+    // "ñ" after "n", read forwards and backwards in pages of any size;
+    // ties (the same name in another case) follow the row identity.
+    void namesFollowTheSpanishOrder_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("pages of 2") << 2;
+        QTest::newRow("pages of 50") << 50;
+    }
+    void namesFollowTheSpanishOrder()
+    {
+        QFETCH(int, pageSize);
+        addSpanishNames(*m_db);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.setPageSize(pageSize);
+        t.open();
+        QStringList forward;
+        t.first();
+        for (bool more = !t.isEmpty(); more; more = t.next())
+            forward.append(t.asString(QStringLiteral("Nombre")));
+        QCOMPARE(forward, spanishOrder());
+        QStringList backward;
+        t.last();
+        for (bool more = !t.isEmpty(); more; more = t.prior())
+            backward.prepend(t.asString(QStringLiteral("Nombre")));
+        QCOMPARE(backward, spanishOrder());
+        // Every record's row, counted in the same order.
+        t.first();
+        for (qint64 row = 0; row < forward.size(); ++row, t.next())
+            QCOMPARE(t.countBefore(t.bookmark()), row);
+    }
+
+    // What is typed into a look-up list's search box lands on the first name
+    // at or after it in the same order.
+    void findNearestUsesTheNameOrder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a") << QStringLiteral("a") << QStringLiteral("alba") << true;
+        QTest::newRow("accent typed") << QStringLiteral("Álv") << QStringLiteral("Álvarez") << true;
+        QTest::newRow("accent not typed") << QStringLiteral("an") << QStringLiteral("Ángel") << true;
+        QTest::newRow("upper case") << QStringLiteral("NUN") << QStringLiteral("Nuno") << true;
+        QTest::newRow("eñe inside") << QStringLiteral("nuñ") << QStringLiteral("Nuñez") << true;
+        QTest::newRow("eñe first") << QStringLiteral("ñ") << QStringLiteral("Ñoño") << true;
+        QTest::newRow("after every n") << QStringLiteral("nz") << QStringLiteral("Ñoño") << true;
+        QTest::newRow("o") << QStringLiteral("o") << QStringLiteral("Ortega") << true;
+        QTest::newRow("os") << QStringLiteral("os") << QStringLiteral("Óscar") << true;
+        QTest::newRow("past the end") << QStringLiteral("zz") << QStringLiteral("Zamora") << false;
+    }
+    void findNearestUsesTheNameOrder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        addSpanishNames(*m_db);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.open();
+        QCOMPARE(t.findNearest({typed}), found);
+        QCOMPARE(t.asString(QStringLiteral("Nombre")), name);
+    }
+
+    // A range over a name is a range of the same keys.
+    void nameRangeIgnoresAccentsAndCase()
+    {
+        addSpanishNames(*m_db);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.open();
+        t.setRange({QStringLiteral("ALBA")}, {QStringLiteral("angel")});
+        QStringList names;
+        for (bool more = !t.isEmpty(); more; more = t.next())
+            names.append(t.asString(QStringLiteral("Nombre")));
+        QCOMPARE(names, (QStringList{QStringLiteral("alba"), QStringLiteral("ALBA"), QStringLiteral("Álvarez"),
+                                     QStringLiteral("Ángel")}));
+        QVERIFY(t.findKey({QStringLiteral("ÁNGEL")}));
+        QCOMPARE(t.asString(QStringLiteral("Nombre")), QStringLiteral("Ángel"));
     }
 
     // Field conditions hold in any order, with the range and the word

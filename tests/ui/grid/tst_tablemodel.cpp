@@ -7,6 +7,7 @@
 #include "gridexporter.h"
 #include "rowwriter.h"
 #include "schemacatalog.h"
+#include "simpleviewproxy.h"
 #include "tablecomponent.h"
 #include "tablemodel.h"
 #include "testenvironment.h"
@@ -58,6 +59,22 @@ QList<double> fullOrder(Database &db, const QString &index)
     for (bool more = !t.isEmpty(); more; more = t.next())
         out.append(t.asFloat(QStringLiteral("Codigo")));
     return out;
+}
+
+// Names with accents, "ñ" and both cases, after the fixture's clients.
+void addAccentedNames(Database &db)
+{
+    TableComponent t(db, QStringLiteral("clientes"));
+    t.open();
+    const QStringList names{QStringLiteral("Zamora"), QStringLiteral("Ñoño"), QStringLiteral("GARCIA PEREZ"),
+                            QStringLiteral("Óscar"), QStringLiteral("Nuñez"), QStringLiteral("García López"),
+                            QStringLiteral("Álvarez")};
+    for (int i = 0; i < names.size(); ++i) {
+        t.append();
+        t.setValue(QStringLiteral("Codigo"), Rows + 1 + i);
+        t.setValue(QStringLiteral("Nombre"), names.at(i));
+        t.post();
+    }
 }
 
 double codeAt(const TableModel &m, int row)
@@ -317,6 +334,90 @@ private Q_SLOTS:
         sorted.setFilterKeyColumn(1);
         sorted.setFilterFixedString(nameOf(1));
         QCOMPARE(sorted.rowCount(), Rows / 700 + 1);
+    }
+
+    // "Modo simple" sorts names as the lists order them and filters with
+    // accents and case folded, as the word search does.
+    void simpleModeSortsNamesInSpanishOrder()
+    {
+        addAccentedNames(*m_db);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        TableModel m(t, columns());
+        QVERIFY(m.setMode(TableModel::Mode::Simple));
+        SimpleViewProxy proxy;
+        proxy.setSourceModel(&m);
+        proxy.sort(1);
+        QStringList names;
+        for (int row = 0; row < proxy.rowCount(); ++row) {
+            const QString name = proxy.data(proxy.index(row, 1)).toString();
+            if (!name.startsWith(QLatin1String("Cliente ")))
+                names.append(name);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("Álvarez"), QStringLiteral("García López"),
+                                     QStringLiteral("GARCIA PEREZ"), QStringLiteral("Nuñez"), QStringLiteral("Ñoño"),
+                                     QStringLiteral("Óscar"), QStringLiteral("Zamora")}));
+        // The clients named "Cliente …" come between "Álvarez" and "García".
+        QCOMPARE(proxy.data(proxy.index(0, 1)).toString(), QStringLiteral("Álvarez"));
+        QCOMPARE(proxy.data(proxy.index(Rows + 1, 1)).toString(), QStringLiteral("García López"));
+        proxy.sort(1, Qt::DescendingOrder);
+        QCOMPARE(proxy.data(proxy.index(0, 1)).toString(), QStringLiteral("Zamora"));
+    }
+
+    void simpleModeFilterFoldsAccentsAndCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names"); // in the view's order (codes)
+        QTest::newRow("plain") << QStringLiteral("garcia") << QStringList{QStringLiteral("GARCIA PEREZ"), QStringLiteral("García López")};
+        QTest::newRow("accented upper") << QStringLiteral("GARCÍA") << QStringList{QStringLiteral("GARCIA PEREZ"), QStringLiteral("García López")};
+        QTest::newRow("eñe") << QStringLiteral("ÑOÑO") << QStringList{QStringLiteral("Ñoño")};
+        QTest::newRow("accent not typed") << QStringLiteral("oscar") << QStringList{QStringLiteral("Óscar")};
+        QTest::newRow("formatted amount") << QStringLiteral("1.001,50") << QStringList{nameOf(1)};
+        QTest::newRow("none") << QStringLiteral("zzz") << QStringList{};
+    }
+    void simpleModeFilterFoldsAccentsAndCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        addAccentedNames(*m_db);
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        TableModel m(t, columns());
+        QVERIFY(m.setMode(TableModel::Mode::Simple));
+        SimpleViewProxy proxy;
+        proxy.setSourceModel(&m);
+        proxy.setFoldedFilter(text);
+        QStringList shown;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            shown.append(proxy.data(proxy.index(row, 1)).toString());
+        QCOMPARE(shown, names);
+        proxy.setFoldedFilter(QString());
+        QCOMPARE(proxy.rowCount(), m.rowCount());
+    }
+
+    // The load of "Modo simple" reports how far it got; stopped, the model
+    // is back in advanced mode over the same view.
+    void simpleModeLoadReportsProgressAndStops()
+    {
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        TableModel m(t, columns());
+        QList<QPair<qint64, qint64>> calls;
+        m.setProgress([&calls](qint64 done, qint64 total) {
+            calls.append({done, total});
+            return true;
+        });
+        QVERIFY(m.setMode(TableModel::Mode::Simple));
+        QCOMPARE(calls.first(), (QPair<qint64, qint64>(0, Rows)));
+        QCOMPARE(calls.last(), (QPair<qint64, qint64>(Rows, Rows)));
+        QVERIFY(m.setMode(TableModel::Mode::Advanced));
+
+        m.setProgress([](qint64, qint64) { return false; });
+        QVERIFY(!m.setMode(TableModel::Mode::Simple));
+        QCOMPARE(m.mode(), TableModel::Mode::Advanced);
+        QCOMPARE(m.rowCount(), Rows);
+        QCOMPARE(codeAt(m, Rows - 1), double(Rows));
+        QVERIFY(m.lastError().isEmpty());
     }
 
     void exportsTheLazyViewWithinItsCache()
