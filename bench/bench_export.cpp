@@ -10,8 +10,11 @@
 
 #include "componentcatalog.h"
 #include "database.h"
+#include "rowscan.h"
 #include "tablecomponent.h"
+#include "tableexporter.h"
 
+#include <QIODevice>
 #include <QSqlDriver>
 
 #include <benchmark/benchmark.h>
@@ -48,6 +51,57 @@ void ExportNotes_DataLayer(benchmark::State &state)
             rows += page.size();
             after = t.bookmarkOf(page.last());
         }
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+// The export of molvar-admin: every note with its totals and its lookup,
+// streamed through the engine's client interface and written as CSV to a
+// device that drops the bytes.
+class NullDevice : public QIODevice
+{
+public:
+    NullDevice() { open(QIODevice::WriteOnly); }
+    qint64 bytes = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        bytes += len;
+        return len;
+    }
+};
+
+void ExportNotes_Exporter(benchmark::State &state)
+{
+    TableExporter exporter(BenchData::instance().database());
+    qint64 rows = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        NullDevice out;
+        rows += exporter.exportTable(QStringLiteral("cabalb"), TableExporter::Format::Csv, out);
+        bytes = out.bytes;
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+    state.counters["csv_bytes"] = double(bytes);
+}
+
+// The scan alone: every field of every note, totals computed, no text.
+void ExportNotes_Scan(benchmark::State &state)
+{
+    TableComponent t(BenchData::instance().database(), *ComponentCatalog::instance().component(QStringLiteral("alb")));
+    t.setPrimaryOrder();
+    const int total = t.layout()->indexOf(QStringLiteral("total"));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<RowScan> scan = t.scan();
+        double sum = 0;
+        while (scan->next()) {
+            sum += scan->record().value(total).toDouble();
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
@@ -103,5 +157,7 @@ void ExportNotes_SqliteApi(benchmark::State &state)
 } // namespace
 
 BENCHMARK(ExportNotes_DataLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ExportNotes_Exporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ExportNotes_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_SqliteApi)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -95,16 +95,26 @@ void GridSimpleMode(benchmark::State &state)
     t.open();
     size_t bytes = 0;
     int rows = 0;
+    qint64 loaded = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
         TableModel m(t, noteColumns());
+        // As the list window loads it: with a progress callback.
+        qint64 reports = 0;
+        m.setProgress([&reports](qint64, qint64) {
+            ++reports;
+            return true;
+        });
         m.setMode(TableModel::Mode::Simple);
         readScreen(m, m.rowCount() / 2);
         bytes = heapInUse() - before;
         rows = m.rowCount();
+        loaded += rows;
+        benchmark::DoNotOptimize(reports);
     }
     state.counters["rows"] = rows;
     state.counters["bytes_per_row"] = rows > 0 ? double(bytes) / rows : 0.0;
+    state.counters["rows_per_s"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
 }
 
 } // namespace
