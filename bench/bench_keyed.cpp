@@ -13,6 +13,7 @@
 #include "componentdef.h"
 #include "database.h"
 #include "tablecomponent.h"
+#include "textfold.h"
 #include "tdm1.h"
 
 #include <benchmark/benchmark.h>
@@ -220,12 +221,13 @@ void FindNearestPatient_DataLayer(benchmark::State &state)
 
 void FindNearestPatient_Bare(benchmark::State &state)
 {
+    // Names are ordered by their sort key, which the index is built over.
+    const QString key = QStringLiteral("molvar_sortkey(%1)").arg(F(u"clientes", u"Nombre"));
     BareQuery bare(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 >= ? ORDER BY %3, %4 LIMIT 50")
-                             .arg(BareQuery::columnsOf(def(u"clientes")), T(u"clientes"), F(u"clientes", u"Nombre"),
-                                  F(u"clientes", u"_id")));
+                             .arg(BareQuery::columnsOf(def(u"clientes")), T(u"clientes"), key, F(u"clientes", u"_id")));
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bare.run({prefixes().at(i++ % prefixes().size())}));
+        benchmark::DoNotOptimize(bare.run({TextFold::sortKey(prefixes().at(i++ % prefixes().size()))}));
 }
 
 // ------------------------------------------------- a note and its lines ---

@@ -415,73 +415,14 @@ bool TableComponent::searchDriven() const
         if (match.isEmpty()) {
             m_searchDriven = 0;
         } else {
-            // Estimated matches from the index's own statistics (a few
-            // microseconds): each word matches at most as many rows as its
-            // rarest trigram, and the words are taken as independent. Only
-            // an estimate between the clear cases pays for an exact count
-            // (which reads the index's lists of common trigrams: milliseconds).
-            const double estimate = estimatedMatches();
-            if (estimate <= kDrivenLimit) {
-                m_searchDriven = 1;
-            } else if (estimate >= 10.0 * kDrivenLimit) {
-                m_searchDriven = 0;
-            } else {
-                const QString ix = q(m_searchIndex->sqlName());
-                const int hits = m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)")
-                                                 .arg(ix).arg(kDrivenLimit + 1),
-                                             {match}).toInt();
-                m_searchDriven = hits <= kDrivenLimit ? 1 : 0;
-            }
+            const QString ix = q(m_searchIndex->sqlName());
+            const int hits = m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)")
+                                             .arg(ix).arg(kDrivenLimit + 1),
+                                         {match}).toInt();
+            m_searchDriven = hits <= kDrivenLimit ? 1 : 0;
         }
     }
     return m_searchDriven == 1;
-}
-
-double TableComponent::estimatedMatches() const
-{
-    const QString vocab = m_searchIndex->sqlName() + QStringLiteral("_vocab");
-    QStringList trigrams;
-    QList<QStringList> words;
-    for (const QString &w : m_filterWords) {
-        const QString folded = TextFold::fold(w.left(100));
-        if (folded.size() < 3)
-            continue;
-        QStringList own;
-        for (qsizetype i = 0; i + 3 <= folded.size(); ++i)
-            own.append(folded.mid(i, 3));
-        trigrams += own;
-        words.append(own);
-    }
-    if (words.isEmpty())
-        return 0;
-    try {
-        // The index's vocabulary: documents per trigram, read from its
-        // b-tree. A temporary table of this connection, so that no data
-        // folder needs it.
-        m_db.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1 USING fts5vocab(main, %2, 'row')")
-                      .arg(q(vocab), q(m_searchIndex->sqlName())));
-        QHash<QString, double> docs;
-        for (const QString &t : std::as_const(trigrams)) {
-            if (docs.contains(t))
-                continue;
-            docs.insert(t, m_db.scalar(QStringLiteral("SELECT doc FROM temp.%1 WHERE term = ?").arg(q(vocab)), {t}).toDouble());
-        }
-        const double rows = m_db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(q(rowIdColumn()), q(m_table->sqlName())))
-                                .toDouble();
-        if (rows <= 0)
-            return 0;
-        double estimate = rows;
-        for (const QStringList &own : std::as_const(words)) {
-            double fewest = rows;
-            for (const QString &t : own)
-                fewest = std::min(fewest, docs.value(t));
-            estimate *= fewest / rows;
-        }
-        return estimate;
-    } catch (const DatabaseError &) {
-        // No vocabulary (an engine built without it): the exact count decides.
-        return 2000.0 * 2;
-    }
 }
 
 QVariant TableComponent::toEngine(const QString &field, const QVariant &value) const

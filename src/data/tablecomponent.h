@@ -184,7 +184,6 @@ private:
     QString selectClause() const;
     QString lookupColumn(int lookup) const;
     bool searchDriven() const;
-    double estimatedMatches() const;
     QString matchExpression() const;
     Condition baseCondition() const;
     QString orderClause(bool descending) const;

@@ -281,6 +281,10 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 continue;
             }
             const QVariant v = scan->record().value(i);
+            if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) {
+                ValueText::appendNumber(bytes, v.toDouble());
+                continue;
+            }
             QString text;
             if (csv)
                 appendCsvCell(text, ValueText::format(fields.at(i).type, v));
