@@ -194,6 +194,16 @@ private Q_SLOTS:
     void changesAreToldOncePerTableAfterTheTransaction()
     {
         QFETCH(bool, commit);
+        try {
+            toldOncePerTable(commit);
+        } catch (const DatabaseError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
+private:
+    void toldOncePerTable(bool commit)
+    {
         Database &db = m_dm->database();
         QSignalSpy spy(&m_dm->changes(), &TableChanges::changed);
         std::unique_ptr<TableComponent> suppliers = m_dm->openCursor(QStringLiteral("proveedores"));
@@ -202,6 +212,9 @@ private Q_SLOTS:
         suppliers->setValue(kCode, QStringLiteral("P0"));
         suppliers->post();
         QCOMPARE(told(spy), QStringList{QStringLiteral("proveedores")});
+        // The session's lock tables stand before the transaction below.
+        suppliers->edit();
+        suppliers->cancel();
         spy.clear();
         {
             Transaction tx(db);
@@ -223,12 +236,12 @@ private Q_SLOTS:
         }
         QCOMPARE(told(spy), (QStringList{QStringLiteral("colores"), QStringLiteral("proveedores")}));
         spy.clear();
+        // A logged delete tells the log too.
         suppliers->first();
         suppliers->remove();
-        QCOMPARE(told(spy), QStringList{QStringLiteral("proveedores")});
+        QCOMPARE(told(spy), (QStringList{QStringLiteral("log"), QStringLiteral("proveedores")}));
     }
 
-private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Tdm1> m_dm;
 };

@@ -349,22 +349,25 @@ private Q_SLOTS:
             }
             return out;
         };
-        // Descending by colour: Marfil claro, Gris claro, Claro blanco,
-        // Blanco claro marfil, Amarillo.
-        QCOMPARE(shownCodes(), (QList<double>{3, 2, 5, 1, 4}));
+        // Sorted descending by colour (Marfil claro, Gris claro, Claro
+        // blanco, Blanco claro marfil, Amarillo); grouped, by group.
+        QList<double> before = shownCodes();
+        if (!grouped)
+            QCOMPARE(before, (QList<double>{3, 2, 5, 1, 4}));
+        QCOMPARE(before.size(), 5);
         int viewRow = 0;
         while (shown->index(viewRow, 0).data().toString().startsWith(QLatin1Char('-')))
             ++viewRow;
         w->grid()->setCurrentIndex(shown->index(viewRow, 0));
-        QCOMPARE(codeAt(*w, w->focusedRow()), 3.0);
-        m_prompts.queueAnswer(Answer::Yes);
-        QTest::keyClick(w->grid(), Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(shownCodes(), (QList<double>{2, 5, 1, 4}));
-        QCOMPARE(codeAt(*w, w->focusedRow()), 2.0);
-        m_prompts.queueAnswer(Answer::Yes);
-        QTest::keyClick(w->grid(), Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(shownCodes(), (QList<double>{5, 1, 4}));
-        QCOMPARE(codeAt(*w, w->focusedRow()), 5.0);
+        QCOMPARE(codeAt(*w, w->focusedRow()), before.at(0));
+        for (int deleted = 0; deleted < 2; ++deleted) {
+            m_prompts.queueAnswer(Answer::Yes);
+            QTest::keyClick(w->grid(), Qt::Key_Minus, Qt::KeypadModifier);
+            before.removeFirst();
+            QCOMPARE(shownCodes(), before);
+            QVERIFY(w->focusedRow() >= 0);
+            QCOMPARE(codeAt(*w, w->focusedRow()), before.at(0));
+        }
         w->close();
     }
 

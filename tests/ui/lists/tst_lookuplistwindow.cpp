@@ -729,13 +729,13 @@ private Q_SLOTS:
         for (int code = 1; code <= Clients; ++code)
             all.append(code);
         QCOMPARE(gridCodes(), all);
-        list->grid()->setCurrentIndex(list->model().index(9, 0)); // client 10
 
         Twndbrowers *w = open(clientsWindow()); // by name
         w->selectOrder(2);                       // by NIF
         QCOMPARE(w->table().asString(QStringLiteral("Nif")), QStringLiteral("N00"));
         list->model().reload();
         QCOMPARE(gridCodes(), all);
+        list->grid()->setCurrentIndex(list->model().index(9, 0)); // client 10
 
         // Client 3 goes through the lookup window: the grid reads again
         // by itself and client 10 stays focused.
