@@ -4,6 +4,7 @@
 #include "dialect.h"
 #include "postgresrecordlocker.h"
 #include "sqliterecordlocker.h"
+#include "tablechanges.h"
 #include "textfold.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace molvar {
 
@@ -167,6 +170,7 @@ void Database::close()
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
     }
+    m_changed.clear();
     m_failed.clear();
     {
         QSqlDatabase db = connection();
@@ -292,10 +296,12 @@ void Database::commit()
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
         m_failed.clear();
+        tellChanges();
         throw;
     }
     m_depth = 0;
     m_failed.clear();
+    tellChanges();
 }
 
 void Database::rollback()
@@ -314,6 +320,34 @@ void Database::rollback()
     }
     --m_depth;
     m_failed.clear();
+    if (m_depth == 0)
+        tellChanges();
+}
+
+TableChanges &Database::changes()
+{
+    if (!m_changes)
+        m_changes = std::make_unique<TableChanges>();
+    return *m_changes;
+}
+
+void Database::noteChanged(const QString &sqlName)
+{
+    m_changed.insert(sqlName);
+    if (m_depth == 0)
+        tellChanges();
+}
+
+void Database::tellChanges()
+{
+    if (m_changed.isEmpty())
+        return;
+    const QSet<QString> changed = std::exchange(m_changed, {});
+    // Nobody listens until a view asks for the signal.
+    if (!m_changes)
+        return;
+    for (const QString &table : changed)
+        Q_EMIT m_changes->changed(table);
 }
 
 RecordLocker &Database::locker()

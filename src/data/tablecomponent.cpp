@@ -271,6 +271,31 @@ void TableComponent::setMaster(TableComponent *master, const QStringList &master
         first();
 }
 
+void TableComponent::detach()
+{
+    close();
+    for (TableComponent *d : std::as_const(m_details))
+        d->m_master = nullptr;
+    m_details.clear();
+    if (m_master)
+        m_master->removeDetail(this);
+    m_master = nullptr;
+}
+
+void TableComponent::addBeforeDelete(RecordHook hook)
+{
+    if (!hook)
+        return;
+    if (!m_beforeDelete) {
+        m_beforeDelete = std::move(hook);
+        return;
+    }
+    m_beforeDelete = [first = std::move(m_beforeDelete), then = std::move(hook)](TableComponent &t) {
+        first(t);
+        then(t);
+    };
+}
+
 void TableComponent::addDetail(TableComponent *detail)
 {
     if (!m_details.contains(detail))
@@ -1199,6 +1224,7 @@ void TableComponent::doInsert()
     if (query.next())
         m_buffer.setRowId(query.value(0).toLongLong());
     query.finish();
+    m_db.noteChanged(m_table->sqlName());
     tx.commit();
 }
 
@@ -1218,6 +1244,7 @@ void TableComponent::doUpdate()
     m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                   .arg(q(m_table->sqlName()), sets.join(QStringLiteral(", ")), q(rowIdColumn())),
               params);
+    m_db.noteChanged(m_table->sqlName());
 }
 
 void TableComponent::post()
@@ -1272,6 +1299,7 @@ void TableComponent::remove()
                 m_beforeDelete(*this);
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_table->sqlName()), q(rowIdColumn())),
                       {doomed.rowId()});
+            m_db.noteChanged(m_table->sqlName());
             tx.commit();
             break;
         } catch (const DatabaseError &e) {

@@ -90,6 +90,10 @@ public:
     // `masterFields`, and follows the master as it moves.
     void setMaster(TableComponent *master, const QStringList &masterFields, const QStringList &detailFields);
     TableComponent *master() const { return m_master; }
+    // Closes the cursor and unhooks it from its master and its details: a
+    // window's cursor, given up when the window closes, then outlives the
+    // data module it came from harmlessly until the window is deleted.
+    void detach();
 
     // --- cursor ---------------------------------------------------------
     void first();
@@ -164,7 +168,12 @@ public:
     void remove(); // delete the current record
 
     // --- hooks ------------------------------------------------------------
+    // Replaces every before-delete step.
     void setBeforeDelete(RecordHook hook) { m_beforeDelete = std::move(hook); }
+    // Adds a before-delete step after the ones already there (the deletion
+    // log, then the rules of the data): each runs in the delete's
+    // transaction, and any that throws stops the delete.
+    void addBeforeDelete(RecordHook hook);
     void setOnPostError(ErrorHook hook) { m_onPostError = std::move(hook); }
     void setOnEditError(ErrorHook hook) { m_onEditError = std::move(hook); }
     void setOnDeleteError(ErrorHook hook) { m_onDeleteError = std::move(hook); }

@@ -22,6 +22,7 @@
 #include "tablecomponent.h"
 #include "tablemodel.h"
 #include "tarticulodlg.h"
+#include "tdlglotes.h"
 #include "tbrw2007.h"
 #include "tbrwarticulo.h"
 #include "tdm1.h"
@@ -581,7 +582,12 @@ private Q_SLOTS:
         QString kind;
         m_otherDialog = [&](QDialog &d) {
             kind = d.objectName();
-            proposed = catalogue.state() == TableComponent::State::Insert ? catalogue.asFloat(QStringLiteral("Codigo")) : -1;
+            // The editor works on a cursor of its own over the catalogue.
+            auto *editor = qobject_cast<Tdlglotes *>(&d);
+            const TableComponent *material = editor ? &editor->table() : nullptr;
+            proposed = material && material != &catalogue && material->state() == TableComponent::State::Insert
+                ? material->asFloat(QStringLiteral("Codigo"))
+                : -1;
             d.reject();
             return d.result();
         };

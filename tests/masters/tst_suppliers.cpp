@@ -240,6 +240,45 @@ private Q_SLOTS:
         QCOMPARE(SelectionValues::instance().text(SelectionValues::Kind::Supplier), QStringLiteral("A01"));
     }
 
+    // "Proveedores" open with a search, then an editor's supplier picker:
+    // the picker opens over every supplier, searches on its own, and the
+    // list keeps its search and its rows.
+    void aPickerLeavesTheListsSearchAlone()
+    {
+        addSupplier(QStringLiteral("P1"), QStringLiteral("Dentalia"));
+        addSupplier(QStringLiteral("P2"), QStringLiteral("Ortoplus"));
+        addSupplier(QStringLiteral("P3"), QStringLiteral("Dental Sur"));
+        addSupplier(QStringLiteral("P4"), QStringLiteral("Zirconia"));
+        std::unique_ptr<Tbrw2007> list(openGrid());
+        list->search(QStringLiteral("dental"));
+        const auto names = [](Tbrw2007 &w) {
+            QStringList out;
+            for (int row = 0; row < w.model().rowCount(); ++row)
+                out.append(w.model().data(w.model().index(row, 1)).toString());
+            return out;
+        };
+        QCOMPARE(names(*list), (QStringList{QStringLiteral("Dentalia"), QStringLiteral("Dental Sur")}));
+
+        int offered = -1;
+        Picker::setHook([&](QWidget &window) {
+            auto *picker = qobject_cast<Tbrw2007 *>(&window);
+            QVERIFY(picker);
+            QVERIFY(picker != list.get());
+            window.show();
+            offered = picker->model().rowCount();
+            picker->search(QStringLiteral("orto"));
+            picker->grid()->setCurrentIndex(picker->model().index(0, 0));
+            picker->choose();
+        });
+        QVERIFY(Picker::pick(*m_lab->session, QStringLiteral("Tbrwprov"), SelectionValues::Kind::Supplier));
+        QCOMPARE(offered, 4);
+        QCOMPARE(SelectionValues::instance().text(SelectionValues::Kind::Supplier), QStringLiteral("P2"));
+        list->model().reload();
+        QCOMPARE(names(*list), (QStringList{QStringLiteral("Dentalia"), QStringLiteral("Dental Sur")}));
+        QCOMPARE(list->table().recordCount(), 2);
+        list->close();
+    }
+
 private:
     Tbrw2007 *openGrid()
     {

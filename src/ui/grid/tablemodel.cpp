@@ -7,6 +7,9 @@
 #include "spanishformat.h"
 #include "textfold.h"
 #include "textpool.h"
+#include "tablechanges.h"
+#include "tabledef.h"
+#include "database.h"
 
 #include <QDate>
 
@@ -62,6 +65,20 @@ TableModel::TableModel(TableComponent &component, QList<GridColumn> columns, QOb
     , m_columns(std::move(columns))
 {
     reload();
+    connect(&m_component.database().changes(), &TableChanges::changed, this, &TableModel::tableChanged);
+}
+
+void TableModel::tableChanged(const QString &table)
+{
+    if (!m_followsTable || table != m_component.table().sqlName())
+        return;
+    // A closed cursor belongs to a closing window; an editing one to an
+    // editor, after which its window reads again.
+    if (m_component.state() != TableComponent::State::Browse)
+        return;
+    Q_EMIT aboutToRefresh();
+    reload();
+    Q_EMIT refreshed();
 }
 
 TableModel::~TableModel()

@@ -47,6 +47,13 @@ namespace molvar {
 // memory (SimpleViewProxy on top, which sorts on SortKeyRole and filters
 // with rowMatches()). The load reports its progress and can be stopped.
 //
+// The model follows its table: a change posted through any cursor of the
+// same database (another window, logic writing the table) makes it read
+// its pages again (reload()), between aboutToRefresh() and refreshed(),
+// so that the window can keep its current record. While its own cursor is
+// in edit or insert state (an editor is open on it) the window reads again
+// after the editor, and the model leaves the change alone.
+//
 // Database errors while reading are caught: the cells read empty and
 // lastError() tells what happened, so a failing page never throws into
 // the event loop.
@@ -112,6 +119,10 @@ public:
     // after a change of the data, order, range or filter of the component.
     void reload();
 
+    // Whether a change of the table through another cursor reloads the
+    // model (the default).
+    void setFollowsTable(bool follow) { m_followsTable = follow; }
+
     // The value of a cell as shown by the grid.
     static QString formatValue(const GridColumn &column, const QVariant &raw);
 
@@ -122,8 +133,17 @@ public:
     int anchorSpacing() const { return m_anchorSpacing; }
     QString lastError() const { return m_lastError; }
 
+Q_SIGNALS:
+    // Around the reload that a change of the table made by another cursor
+    // causes: the window notes its current record before and shows it
+    // again after.
+    void aboutToRefresh();
+    void refreshed();
+
 private:
     struct Page;
+
+    void tableChanged(const QString &table);
     struct ColumnStore;
 
     void resetAdvanced();
@@ -159,6 +179,7 @@ private:
     Progress m_progress;
 
     mutable QString m_lastError;
+    bool m_followsTable = true;
 };
 
 } // namespace molvar
