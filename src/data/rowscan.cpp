@@ -200,6 +200,11 @@ public:
                 values.push_back(texts.last().constData());
             }
         }
+        // The Qt driver reads forward-only results row by row and drops what
+        // a finished query left unread only when it runs the next statement:
+        // drop it now, so that the connection is idle for this one.
+        while (PGresult *left = PQgetResult(conn))
+            PQclear(left);
         const QByteArray text = numbered(sql);
         if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
             failed(QString::fromUtf8(PQerrorMessage(conn)), sql);
