@@ -162,18 +162,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QStringList>("names");
-        const QStringList all = {QStringLiteral("Ana"),     QStringLiteral("CHAVES"),   QStringLiteral("Carlos"),
+        // Names in the lists' order: case and accents ignored, so "Ch" and
+        // "LL" hold both spellings of their letters.
+        const QStringList all = {QStringLiteral("Ana"),     QStringLiteral("Carlos"),   QStringLiteral("CHAVES"),
                                  QStringLiteral("Chema"),   QStringLiteral("Cuesta"),   QStringLiteral("LLanos"),
                                  QStringLiteral("Llorente"), QStringLiteral("Lopez"),   QStringLiteral("Zoe")};
         QTest::newRow("*") << QStringLiteral("*") << all;
         QTest::newRow("A") << QStringLiteral("A") << QStringList{QStringLiteral("Ana")};
         QTest::newRow("C") << QStringLiteral("C")
-                           << QStringList{QStringLiteral("CHAVES"), QStringLiteral("Carlos"), QStringLiteral("Chema"),
+                           << QStringList{QStringLiteral("Carlos"), QStringLiteral("CHAVES"), QStringLiteral("Chema"),
                                           QStringLiteral("Cuesta")};
-        QTest::newRow("Ch") << QStringLiteral("Ch") << QStringList{QStringLiteral("Chema")};
+        QTest::newRow("Ch") << QStringLiteral("Ch") << QStringList{QStringLiteral("CHAVES"), QStringLiteral("Chema")};
         QTest::newRow("L") << QStringLiteral("L")
                            << QStringList{QStringLiteral("LLanos"), QStringLiteral("Llorente"), QStringLiteral("Lopez")};
-        QTest::newRow("LL") << QStringLiteral("LL") << QStringList{QStringLiteral("LLanos")};
+        QTest::newRow("LL") << QStringLiteral("LL") << QStringList{QStringLiteral("LLanos"), QStringLiteral("Llorente")};
         QTest::newRow("M") << QStringLiteral("M") << QStringList{};
     }
     void alphabetTabs()
