@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev libzint-dev qtkeychain-qt6-dev
   libbenchmark-dev
   postgresql postgresql-contrib
-  sqlite3 libsqlite3-dev
+  sqlite3 libsqlite3-dev libpq-dev
 )
 
 missing=()

@@ -10,7 +10,11 @@ namespace molvar {
 enum EngineCode : int {
     OtherError = 0,
     KeyViolation = 9729,  // a second record with the same key
-    RecordLocked = 10241  // the record is being edited by another session
+    RecordLocked = 10241, // the record is being edited by another session
+    // Codes of this system's own, for what the engine reports in its own words.
+    DatabaseBusy = 1,     // another workstation holds the write lock for too long
+    ConnectionLost = 2,   // the server ended the connection
+    CompanyInUse = 3      // another session has the company open
 };
 
 // A database failure as the caller sees it: an engine code and the text to

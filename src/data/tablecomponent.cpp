@@ -1122,6 +1122,10 @@ void TableComponent::doUpdate()
     }
     if (sets.isEmpty())
         return;
+    // Never over another session's lock: a session whose connection was
+    // ended lost its locks, and another may have taken this one since.
+    if (m_lockedRow != 0)
+        m_db.locker().confirm(m_table->sqlName(), m_lockedRow);
     params.append(m_buffer.rowId());
     m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                   .arg(q(m_table->sqlName()), sets.join(QStringLiteral(", ")), q(rowIdColumn())),
