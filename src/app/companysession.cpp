@@ -93,4 +93,9 @@ QString CompanySession::caption() const
     return QStringLiteral("Molvar [") + code + QLatin1Char(' ') + name + QLatin1Char(']');
 }
 
+bool CompanySession::readSmsAccount(const SecretStore &store)
+{
+    return m_sms.load(m_workspace.folder().root(), store);
+}
+
 } // namespace molvar

@@ -5,6 +5,7 @@
 #include "postgresrecordlocker.h"
 #include "sessionregistry.h"
 #include "sqliterecordlocker.h"
+#include "tablechanges.h"
 #include "textfold.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace molvar {
 
@@ -246,6 +249,7 @@ void Database::close()
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
     }
+    m_changed.clear();
     m_failed.clear();
     {
         QSqlDatabase db = connection();
@@ -407,10 +411,12 @@ void Database::commit()
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
         m_failed.clear();
+        tellChanges();
         throw;
     }
     m_depth = 0;
     m_failed.clear();
+    tellChanges();
 }
 
 void Database::rollback()
@@ -429,6 +435,34 @@ void Database::rollback()
     }
     --m_depth;
     m_failed.clear();
+    if (m_depth == 0)
+        tellChanges();
+}
+
+TableChanges &Database::changes()
+{
+    if (!m_changes)
+        m_changes = std::make_unique<TableChanges>();
+    return *m_changes;
+}
+
+void Database::noteChanged(const QString &sqlName)
+{
+    m_changed.insert(sqlName);
+    if (m_depth == 0)
+        tellChanges();
+}
+
+void Database::tellChanges()
+{
+    if (m_changed.isEmpty())
+        return;
+    const QSet<QString> changed = std::exchange(m_changed, {});
+    // Nobody listens until a view asks for the signal.
+    if (!m_changes)
+        return;
+    for (const QString &table : changed)
+        Q_EMIT m_changes->changed(table);
 }
 
 RecordLocker &Database::locker()

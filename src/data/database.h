@@ -4,6 +4,7 @@
 #include "tabledef.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -19,6 +20,7 @@ namespace molvar {
 class Dialect;
 class RecordLocker;
 class SessionRegistry;
+class TableChanges;
 
 // One open database: the global tables, one company's tables or the work
 // tables. SQLite: `location` is the database file. PostgreSQL: `location` is
@@ -89,6 +91,14 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // Changes of tables through this connection, for the views over them.
+    // Every write of the data layer (a cursor's post and delete, RowWriter)
+    // notes its table; logic that writes a table with its own statement
+    // notes it too. Outside a transaction the signal goes at once, inside
+    // one when the outermost transaction commits or rolls back.
+    TableChanges &changes();
+    void noteChanged(const QString &sqlName);
+
     // Record locks of this session (not available read-only).
     RecordLocker &locker();
 
@@ -105,6 +115,7 @@ private:
     void registerSession();
     void dropConnection();
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
+    void tellChanges();
 
     EngineConfig m_config;
     DatabaseKind m_kind;
@@ -118,6 +129,8 @@ private:
     std::unique_ptr<SessionRegistry> m_session;
     bool m_lost = false;
     int m_depth = 0;
+    std::unique_ptr<TableChanges> m_changes;
+    QSet<QString> m_changed; // noted inside the running transaction
     QHash<QString, QSqlQuery> m_statements;
     // Queries that failed inside a transaction: PostgreSQL can only free
     // their prepared statements once the transaction has ended.

@@ -5,6 +5,7 @@
 #include "databaseerror.h"
 #include "dataerrors.h"
 #include "deletionlog.h"
+#include "tablechanges.h"
 #include "tablecomponent.h"
 
 namespace molvar {
@@ -41,30 +42,69 @@ void DataModule::refreshAll()
     }
 }
 
+const ComponentDef &DataModule::declaration(const QString &name) const
+{
+    const ComponentDef *def = ComponentCatalog::instance().component(m_owner + QLatin1Char('.') + name);
+    if (!def)
+        throw DatabaseError(OtherError, QStringLiteral("Componente '%1' no declarado").arg(name));
+    return *def;
+}
+
+void DataModule::prepare(TableComponent &c, const ComponentDef &def)
+{
+    DataErrors::install(c);
+    if (!def.logLabel.isEmpty()) {
+        const ComponentDef *d = &def;
+        c.addBeforeDelete([this, d](TableComponent &t) {
+            DeletionLog::write(*m_db, d->logLabel, DeletionLog::describe(t.record(), d->logFields), m_activeWindow);
+        });
+    }
+    for (const CursorSetup &setup : m_setups.value(def.name.toLower()))
+        setup(c);
+}
+
 TableComponent &DataModule::component(const QString &name)
 {
     const QString key = name.toLower();
     if (TableComponent *c = m_components.value(key))
         return *c;
-    const ComponentDef *def = ComponentCatalog::instance().component(m_owner + QLatin1Char('.') + name);
-    if (!def)
-        throw DatabaseError(OtherError, QStringLiteral("Componente '%1' no declarado").arg(name));
+    const ComponentDef &def = declaration(name);
 
-    auto *c = new TableComponent(*m_db, *def);
+    auto *c = new TableComponent(*m_db, def);
     m_components.insert(key, c);
-    DataErrors::install(*c);
-    if (!def->logLabel.isEmpty()) {
-        c->setBeforeDelete([this, def](TableComponent &t) {
-            DeletionLog::write(*m_db, def->logLabel, DeletionLog::describe(t.record(), def->logFields),
-                               m_activeWindow);
-        });
-    }
-    if (!def->master.isEmpty()) {
-        TableComponent &master = component(def->master);
-        c->setMaster(&master, def->masterFields, def->detailFields);
+    prepare(*c, def);
+    if (!def.master.isEmpty()) {
+        TableComponent &master = component(def.master);
+        c->setMaster(&master, def.masterFields, def.detailFields);
     }
     c->open();
     return *c;
+}
+
+std::unique_ptr<TableComponent> DataModule::openCursor(const QString &name, TableComponent *master)
+{
+    const ComponentDef &def = declaration(name);
+    auto c = std::make_unique<TableComponent>(*m_db, def);
+    prepare(*c, def);
+    if (!def.master.isEmpty())
+        c->setMaster(master ? master : &component(def.master), def.masterFields, def.detailFields);
+    c->open();
+    return c;
+}
+
+void DataModule::addCursorSetup(const QString &name, CursorSetup setup)
+{
+    if (!setup)
+        return;
+    const QString key = name.toLower();
+    m_setups[key].append(setup);
+    if (TableComponent *c = m_components.value(key))
+        setup(*c);
+}
+
+TableChanges &DataModule::changes() const
+{
+    return m_db->changes();
 }
 
 } // namespace molvar

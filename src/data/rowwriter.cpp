@@ -58,6 +58,7 @@ qint64 RowWriter::insert(const QVariantList &values)
     }
     const qint64 id = d->query.next() ? d->query.value(0).toLongLong() : 0;
     d->query.finish();
+    m_db.noteChanged(m_table.sqlName());
     return id;
 }
 

@@ -1,10 +1,12 @@
 #include "tablecomponent.h"
 
 #include "calculatedfields.h"
+#include "calculationerror.h"
 #include "componentdef.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
+#include "documenttotals.h"
 #include "recordlocker.h"
 #include "schemacatalog.h"
 #include "searchindex.h"
@@ -241,6 +243,31 @@ void TableComponent::setMaster(TableComponent *master, const QStringList &master
         m_master->addDetail(this);
     if (isOpen())
         first();
+}
+
+void TableComponent::detach()
+{
+    close();
+    for (TableComponent *d : std::as_const(m_details))
+        d->m_master = nullptr;
+    m_details.clear();
+    if (m_master)
+        m_master->removeDetail(this);
+    m_master = nullptr;
+}
+
+void TableComponent::addBeforeDelete(RecordHook hook)
+{
+    if (!hook)
+        return;
+    if (!m_beforeDelete) {
+        m_beforeDelete = std::move(hook);
+        return;
+    }
+    m_beforeDelete = [first = std::move(m_beforeDelete), then = std::move(hook)](TableComponent &t) {
+        first(t);
+        then(t);
+    };
 }
 
 void TableComponent::addDetail(TableComponent *detail)
@@ -482,12 +509,23 @@ Record TableComponent::readRow(const QSqlQuery &query) const
     return r;
 }
 
-void TableComponent::calculate(Record &record) const
+bool TableComponent::calculate(Record &record) const
 {
-    if (m_def && m_def->totals != TotalsKind::None)
-        CalculatedFields::apply(m_def->totals, record);
+    // A record whose amounts cannot be calculated is still a record: it is
+    // read and shown (its calculated fields marked as failed), never the
+    // end of the page or the window that reads it.
+    bool ok = true;
+    if (m_def && m_def->totals != TotalsKind::None) {
+        try {
+            CalculatedFields::apply(m_def->totals, record);
+        } catch (const CalculationError &) {
+            ok = false;
+        }
+    }
+    record.setCalculationFailed(!ok);
     if (m_calcFields)
         m_calcFields(record);
+    return ok;
 }
 
 QString TableComponent::whereClause(const Condition &extra, QVariantList &params) const
@@ -979,11 +1017,19 @@ void TableComponent::setValue(const QString &field, const QVariant &value)
     if (m_layout->at(i).kind != RecordLayout::Kind::Stored)
         throw DatabaseError(OtherError, QStringLiteral("El campo '%1' no se puede modificar").arg(field));
     const QVariant before = m_buffer.value(i);
+    const bool calculated = !m_buffer.calculationFailed();
     m_buffer.setValue(i, value);
     if (m_buffer.value(i) != before || before.isNull() != m_buffer.value(i).isNull()) {
+        // A value whose amounts cannot be calculated is refused, so that it
+        // never reaches the table; a record that already could not be (a
+        // stored one) takes any value, as the user corrects it.
+        if (!calculate(m_buffer) && calculated) {
+            m_buffer.setRaw(i, before);
+            calculate(m_buffer);
+            throw DatabaseError(OtherError, DocumentTotals::tooLargeMessage());
+        }
         m_dirty[i] = true;
         m_modified = true;
-        calculate(m_buffer);
     }
 }
 
@@ -1107,6 +1153,7 @@ void TableComponent::doInsert()
     if (query.next())
         m_buffer.setRowId(query.value(0).toLongLong());
     query.finish();
+    m_db.noteChanged(m_table->sqlName());
     tx.commit();
 }
 
@@ -1130,7 +1177,36 @@ void TableComponent::doUpdate()
     m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                   .arg(q(m_table->sqlName()), sets.join(QStringLiteral(", ")), q(rowIdColumn())),
               params);
+    m_db.noteChanged(m_table->sqlName());
 }
+
+namespace {
+
+// A record is not posted without its key: an empty text is stored as NULL,
+// and the unique index of the key lets any number of NULLs through. A new
+// record needs every key field (an automatic number is given at insert); a
+// record being edited needs the key fields it changed, so that a stored
+// record with an incomplete key can still be edited in its other fields.
+void checkKey(const TableDef &table, const Record &buffer, const QList<bool> &dirty, bool inserting)
+{
+    const RecordLayout &layout = buffer.layout();
+    for (const QString &name : table.primaryKey) {
+        const int i = layout.indexOf(name);
+        if (i < 0 || (!inserting && !dirty.value(i)))
+            continue;
+        const RecordLayout::Field &f = layout.at(i);
+        const QVariant v = buffer.value(i);
+        if (f.type == FieldType::AutoInc && inserting)
+            continue;
+        const bool text = f.type == FieldType::Text || f.type == FieldType::Memo || f.type == FieldType::FmtMemo;
+        const bool empty = !v.isValid() || v.isNull() || (text && v.toString().trimmed().isEmpty());
+        if (empty)
+            throw DatabaseError::reaction(EmptyKey, QStringLiteral("Error"), QStringLiteral("Codigo no válido"))
+                .setField(f.name);
+    }
+}
+
+} // namespace
 
 void TableComponent::post()
 {
@@ -1138,6 +1214,7 @@ void TableComponent::post()
         return;
     for (;;) {
         try {
+            checkKey(*m_table, m_buffer, m_dirty, m_state == State::Insert);
             if (m_state == State::Insert)
                 doInsert();
             else
@@ -1184,6 +1261,7 @@ void TableComponent::remove()
                 m_beforeDelete(*this);
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_table->sqlName()), q(rowIdColumn())),
                       {doomed.rowId()});
+            m_db.noteChanged(m_table->sqlName());
             tx.commit();
             break;
         } catch (const DatabaseError &e) {

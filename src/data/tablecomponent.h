@@ -89,6 +89,10 @@ public:
     // `masterFields`, and follows the master as it moves.
     void setMaster(TableComponent *master, const QStringList &masterFields, const QStringList &detailFields);
     TableComponent *master() const { return m_master; }
+    // Closes the cursor and unhooks it from its master and its details: a
+    // window's cursor, given up when the window closes, then outlives the
+    // data module it came from harmlessly until the window is deleted.
+    void detach();
 
     // --- cursor ---------------------------------------------------------
     void first();
@@ -141,6 +145,8 @@ public:
     QVariant value(const QString &field) const { return record().value(field); }
     double asFloat(const QString &field) const { return record().asFloat(field); }
     QString asString(const QString &field) const { return record().asString(field); }
+    // Throws DatabaseError, the field unchanged, for a value with which the
+    // record's document amounts cannot be calculated (an amount too large).
     void setValue(const QString &field, const QVariant &value);
     bool isModified() const { return m_modified; }
 
@@ -152,7 +158,12 @@ public:
     void remove(); // delete the current record
 
     // --- hooks ------------------------------------------------------------
+    // Replaces every before-delete step.
     void setBeforeDelete(RecordHook hook) { m_beforeDelete = std::move(hook); }
+    // Adds a before-delete step after the ones already there (the deletion
+    // log, then the rules of the data): each runs in the delete's
+    // transaction, and any that throws stops the delete.
+    void addBeforeDelete(RecordHook hook);
     void setOnPostError(ErrorHook hook) { m_onPostError = std::move(hook); }
     void setOnEditError(ErrorHook hook) { m_onEditError = std::move(hook); }
     void setOnDeleteError(ErrorHook hook) { m_onDeleteError = std::move(hook); }
@@ -186,7 +197,8 @@ private:
     // values to bind to `params`.
     QString whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const;
     Record readRow(const QSqlQuery &q) const;
-    void calculate(Record &record) const;
+    // False (the record marked) when its document amounts cannot be calculated.
+    bool calculate(Record &record) const;
     QVariantList keyOf(const Record &record) const;
     QVariant toEngine(const QString &field, const QVariant &value) const;
     FieldType keyType(int i) const;

@@ -21,6 +21,7 @@ void PatientMailing::fill(TableComponent &recipients, const QList<Record> &patie
     try {
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM %1").arg(Dialect::quote(recipients.table().sqlName())));
+        db.noteChanged(recipients.table().sqlName());
         for (const Record &patient : patients) {
             recipients.append();
             recipients.setValue(QStringLiteral("Codigo"), patient.value(QStringLiteral("Codigo")));

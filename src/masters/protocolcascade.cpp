@@ -7,7 +7,8 @@ namespace molvar {
 
 void ProtocolCascade::install(DataModule &module)
 {
-    module.component(QStringLiteral("proto")).setBeforeDelete(&ProtocolCascade::deleteLinesOf);
+    module.addCursorSetup(QStringLiteral("proto"),
+                          [](TableComponent &protocols) { protocols.addBeforeDelete(&ProtocolCascade::deleteLinesOf); });
 }
 
 void ProtocolCascade::deleteLinesOf(TableComponent &protocols)

@@ -13,12 +13,12 @@ class TableComponent;
 // The lines go in the before-delete step of the protocol component, which
 // TableComponent::remove() runs inside the transaction of the delete: the
 // header and its lines are deleted together or not at all, whichever
-// window deletes the protocol.
+// window (whichever cursor of `proto`) deletes the protocol.
 class ProtocolCascade
 {
 public:
-    // Installs the step on the module's `proto` component (replacing any
-    // before-delete step it had; `proto` writes no deletion log).
+    // Adds the step to every cursor of the module's `proto` component, after
+    // its other before-delete steps.
     static void install(DataModule &module);
 
     // The step itself: deletes the lines of `protocols`' current record.

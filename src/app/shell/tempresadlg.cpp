@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace molvar {
 
 namespace {
@@ -435,7 +437,8 @@ void Tempresadlg::beginShowing()
         table = currentTable();
         m_province->blockSignals(true);
         m_province->clear();
-        TableComponent &provinces = m_session.globals().component(QStringLiteral("provincias"));
+        const std::unique_ptr<TableComponent> cursor = m_session.globals().openCursor(QStringLiteral("provincias"));
+        TableComponent &provinces = *cursor;
         for (provinces.first(); !provinces.eof(); provinces.next())
             m_province->addItem(provinces.asString(QStringLiteral("NOMBRE")));
         m_province->blockSignals(false);

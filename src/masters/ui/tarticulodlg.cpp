@@ -90,8 +90,10 @@ Tarticulodlg::Tarticulodlg(CompanySession &session, TableComponent &articles, QW
     setCodeAndName(code, description);
 
     Tdm1 &module = *session.company();
-    m_priceRows = new DetailRowsModel(module.component(QStringLiteral("articulop")), SupplierPriceGrid::columns(), this);
-    m_materialRows = new DetailRowsModel(module.component(QStringLiteral("lotesa")),
+    m_priceCursor = module.openCursor(QStringLiteral("articulop"), &table());
+    m_materialCursor = module.openCursor(QStringLiteral("lotesa"), &table());
+    m_priceRows = new DetailRowsModel(*m_priceCursor, SupplierPriceGrid::columns(), this);
+    m_materialRows = new DetailRowsModel(*m_materialCursor,
                                          {{QStringLiteral("Codigo"), QStringLiteral("Codigo"), true},
                                           {QStringLiteral("Descripcion"), QStringLiteral("Descripcion"), true},
                                           {QStringLiteral("Distribuidor"), QStringLiteral("Distribuidor/Proveedor"), true},
@@ -421,7 +423,10 @@ void Tarticulodlg::pickMaterial()
 
 void Tarticulodlg::addNewMaterialToCatalogue()
 {
-    TableComponent &materials = m_session.company()->component(QStringLiteral("lotes"));
+    std::unique_ptr<TableComponent> cursor;
+    if (!guarded([this, &cursor] { cursor = m_session.company()->openCursor(QStringLiteral("lotes")); }))
+        return;
+    TableComponent &materials = *cursor;
     if (!guarded([&materials] { MasterCodes::appendWithNextCode(materials); }))
         return;
     std::unique_ptr<Tdlglotes> editor;

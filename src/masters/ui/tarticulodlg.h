@@ -2,6 +2,8 @@
 
 #include "twnddonnee.h"
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,6 +82,10 @@ private:
     bool endDetailEdits(bool keep);
 
     CompanySession &m_session;
+    // The editor's own cursors on the article's materials and supplier
+    // prices, following the edited record.
+    std::unique_ptr<TableComponent> m_materialCursor;
+    std::unique_ptr<TableComponent> m_priceCursor;
     QTabWidget *m_pages = nullptr;
     QLabel *m_supplierName = nullptr;
     QLabel *m_typeName = nullptr;

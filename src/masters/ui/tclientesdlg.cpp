@@ -257,14 +257,16 @@ QWidget *Tclientesdlg::buildInvoicesPage()
 {
     auto *page = new QWidget(m_pages);
     Tdm1 &module = *m_session.company();
-    m_invoiceModel = new TableModel(module.component(QStringLiteral("ccfra")),
+    m_invoiceCursor = module.openCursor(QStringLiteral("ccfra"), &table());
+    m_invoiceLineCursor = module.openCursor(QStringLiteral("clfra"), m_invoiceCursor.get());
+    m_invoiceModel = new TableModel(*m_invoiceCursor,
                                     {column(QStringLiteral("SERIE")), column(QStringLiteral("Numfra")),
                                      column(QStringLiteral("FECHA"), GridColumn::Format::Date),
                                      column(QStringLiteral("Dentista")), column(QStringLiteral("Nomdentista")),
                                      column(QStringLiteral("IMPORTE"), GridColumn::Format::Money),
                                      column(QStringLiteral("Declaracion"))},
                                     this);
-    m_invoiceLineModel = new TableModel(module.component(QStringLiteral("clfra")),
+    m_invoiceLineModel = new TableModel(*m_invoiceLineCursor,
                                         {column(QStringLiteral("REF")), column(QStringLiteral("NOMBRE")),
                                          column(QStringLiteral("CANTIDAD")),
                                          column(QStringLiteral("PRECIO"), GridColumn::Format::Money)},
@@ -279,8 +281,7 @@ QWidget *Tclientesdlg::buildInvoicesPage()
                 if (!current.isValid())
                     return;
                 try {
-                    m_session.company()->component(QStringLiteral("ccfra"))
-                        .gotoBookmark(m_invoiceModel->bookmarkAt(current.row()));
+                    m_invoiceCursor->gotoBookmark(m_invoiceModel->bookmarkAt(current.row()));
                 } catch (const DatabaseError &e) {
                     PromptService::instance().showError(e);
                 }
@@ -295,7 +296,10 @@ QWidget *Tclientesdlg::buildNotesPage()
 {
     auto *page = new QWidget(m_pages);
     Tdm1 &module = *m_session.company();
-    m_noteModel = new TableModel(module.component(QStringLiteral("calb")),
+    m_noteCursor = module.openCursor(QStringLiteral("calb"), &table());
+    m_noteLineCursor = module.openCursor(QStringLiteral("clalb"), m_noteCursor.get());
+    m_featureCursor = module.openCursor(QStringLiteral("ccarac1"), m_noteCursor.get());
+    m_noteModel = new TableModel(*m_noteCursor,
                                  {column(QStringLiteral("Serie")), column(QStringLiteral("Albaran")),
                                   column(QStringLiteral("Fecha"), GridColumn::Format::Date),
                                   column(QStringLiteral("Serief")), column(QStringLiteral("Factura")),
@@ -303,14 +307,14 @@ QWidget *Tclientesdlg::buildNotesPage()
                                   column(QStringLiteral("total"), GridColumn::Format::Money),
                                   column(QStringLiteral("Cliente")), column(QStringLiteral("Nombre"))},
                                  this);
-    m_noteLineModel = new TableModel(module.component(QStringLiteral("clalb")),
+    m_noteLineModel = new TableModel(*m_noteLineCursor,
                                      {column(QStringLiteral("Ref")), column(QStringLiteral("Concepto")),
                                       column(QStringLiteral("Cantidad")),
                                       column(QStringLiteral("Precio"), GridColumn::Format::Money),
                                       column(QStringLiteral("Dto")),
                                       column(QStringLiteral("importe"), GridColumn::Format::Money)},
                                      this);
-    m_featureModel = new TableModel(module.component(QStringLiteral("ccarac1")),
+    m_featureModel = new TableModel(*m_featureCursor,
                                     {column(QStringLiteral("Descripcion")), column(QStringLiteral("Distribuidor")),
                                      column(QStringLiteral("Marca")), column(QStringLiteral("Modelo")),
                                      column(QStringLiteral("Lote"))},
@@ -327,8 +331,7 @@ QWidget *Tclientesdlg::buildNotesPage()
                 if (!current.isValid())
                     return;
                 try {
-                    m_session.company()->component(QStringLiteral("calb"))
-                        .gotoBookmark(m_noteModel->bookmarkAt(current.row()));
+                    m_noteCursor->gotoBookmark(m_noteModel->bookmarkAt(current.row()));
                 } catch (const DatabaseError &e) {
                     PromptService::instance().showError(e);
                 }
@@ -693,7 +696,7 @@ void Tclientesdlg::applySeries(const QString &series)
 
 bool Tclientesdlg::currentNote()
 {
-    TableComponent &notes = m_session.company()->component(QStringLiteral("calb"));
+    TableComponent &notes = *m_noteCursor;
     notes.guardCursor();
     return !notes.isEmpty() && !notes.eof();
 }
@@ -733,7 +736,7 @@ void Tclientesdlg::newNote()
     try {
         if (isEditing(notes))
             notes.cancel();
-        module.component(QStringLiteral("calb")).refresh();
+        m_noteCursor->refresh();
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
@@ -745,7 +748,7 @@ void Tclientesdlg::editNote()
     if (!WindowRegistry::has(noteEditorKind()) || !currentNote())
         return;
     Tdm1 &module = *m_session.company();
-    const Record note = module.component(QStringLiteral("calb")).record();
+    const Record note = m_noteCursor->record();
     const QString noteSeries = note.asString(QStringLiteral("Serie"));
     TableComponent &notes = module.component(QStringLiteral("alb"));
     try {
@@ -765,7 +768,7 @@ void Tclientesdlg::editNote()
     try {
         if (isEditing(notes))
             notes.cancel();
-        module.component(QStringLiteral("calb")).refresh();
+        m_noteCursor->refresh();
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
@@ -777,7 +780,7 @@ void Tclientesdlg::deleteNote()
     if (!currentNote())
         return;
     Tdm1 &module = *m_session.company();
-    TableComponent &notes = module.component(QStringLiteral("calb"));
+    TableComponent &notes = *m_noteCursor;
     const Record note = notes.record();
     if (PatientNotes::isInvoiced(note)) {
         message(PatientNotes::invoicedDeleteMessage());
@@ -820,7 +823,7 @@ void Tclientesdlg::print(PatientPrints::Document document)
     // takes the note current in `alb`.
     if (!WindowRegistry::has(reportPrintingKind()) || !currentNote())
         return;
-    const Record note = m_session.company()->component(QStringLiteral("calb")).record();
+    const Record note = m_noteCursor->record();
     TableComponent &notes = m_session.company()->component(QStringLiteral("alb"));
     try {
         applySeries(note.asString(QStringLiteral("Serie")));

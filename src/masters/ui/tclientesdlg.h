@@ -4,6 +4,7 @@
 #include "twnddonnee.h"
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QDateEdit;
@@ -142,6 +143,13 @@ private:
     QTableView *m_notes = nullptr;
     QTableView *m_noteLines = nullptr;
     QTableView *m_features = nullptr;
+    // The editor's own cursors on the patient's invoices and notes (and
+    // their lines and features), following the edited record.
+    std::unique_ptr<TableComponent> m_invoiceCursor;
+    std::unique_ptr<TableComponent> m_invoiceLineCursor;
+    std::unique_ptr<TableComponent> m_noteCursor;
+    std::unique_ptr<TableComponent> m_noteLineCursor;
+    std::unique_ptr<TableComponent> m_featureCursor;
     TableModel *m_invoiceModel = nullptr;
     TableModel *m_invoiceLineModel = nullptr;
     TableModel *m_noteModel = nullptr;

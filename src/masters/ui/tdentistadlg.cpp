@@ -112,8 +112,10 @@ Tdentistadlg::Tdentistadlg(TableComponent &clinics, CompanySession &session, QWi
     setWindowTitle(QStringLiteral("Clinicas"));
 
     Tdm1 &company = *session.company();
-    m_dentists = &company.component(QStringLiteral("ldentis"));
-    m_invoices = &company.component(QStringLiteral("cfra"));
+    m_dentistsCursor = company.openCursor(QStringLiteral("ldentis"), &table());
+    m_invoicesCursor = company.openCursor(QStringLiteral("cfra"), &table());
+    m_dentists = m_dentistsCursor.get();
+    m_invoices = m_invoicesCursor.get();
     // The clinic's invoices, by clinic.
     if (m_invoices->indexName().compare(QLatin1String("denti"), Qt::CaseInsensitive) != 0)
         m_invoices->setIndexName(QStringLiteral("denti"));

@@ -3,6 +3,7 @@
 #include "twnddonnee.h"
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QComboBox;
@@ -115,6 +116,10 @@ private:
     void dentistRowChanged(int row);
 
     CompanySession &m_session;
+    // The editor's own cursors on the clinic's dentists and invoices,
+    // following the edited record.
+    std::unique_ptr<TableComponent> m_dentistsCursor;
+    std::unique_ptr<TableComponent> m_invoicesCursor;
     TableComponent *m_dentists = nullptr;
     TableComponent *m_invoices = nullptr;
 

@@ -4,6 +4,7 @@
 #include "tablecomponent.h"
 #include "tablemodel.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +22,8 @@ Tfprovincia::Tfprovincia(DataModule &globals, QWidget *parent)
     setWindowTitle(QStringLiteral("Provincias"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    TableComponent &provinces = globals.component(QStringLiteral("provincias"));
+    m_cursor = globals.openCursor(QStringLiteral("provincias"));
+    TableComponent &provinces = *m_cursor;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     m_model = new TableModel(provinces,
                              {{QStringLiteral("CODIGO"), QStringLiteral("Código"), left, GridColumn::Format::Text},
@@ -53,6 +55,15 @@ Tfprovincia::Tfprovincia(DataModule &globals, QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     resize(400, 480);
+}
+
+Tfprovincia::~Tfprovincia() = default;
+
+void Tfprovincia::closeEvent(QCloseEvent *event)
+{
+    // Given up at once: the module may be gone when the window is deleted.
+    m_cursor->detach();
+    QWidget::closeEvent(event);
 }
 
 void Tfprovincia::showEvent(QShowEvent *event)

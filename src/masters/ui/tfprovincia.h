@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTableView;
 
 namespace molvar {
 
 class DataModule;
+class TableComponent;
 class TableModel;
 
 // The provinces, shown only: a tool window that stays on top, centred on
@@ -19,14 +22,17 @@ class Tfprovincia : public QWidget
 
 public:
     explicit Tfprovincia(DataModule &globals, QWidget *parent = nullptr);
+    ~Tfprovincia() override;
 
     QTableView *grid() const { return m_grid; }
     TableModel &model() const { return *m_model; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    std::unique_ptr<TableComponent> m_cursor; // the window's own
     QTableView *m_grid = nullptr;
     TableModel *m_model = nullptr;
 };

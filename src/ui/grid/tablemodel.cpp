@@ -4,6 +4,9 @@
 #include "record.h"
 #include "recordlayout.h"
 #include "spanishformat.h"
+#include "tablechanges.h"
+#include "tabledef.h"
+#include "database.h"
 
 #include <QDate>
 
@@ -47,6 +50,20 @@ TableModel::TableModel(TableComponent &component, QList<GridColumn> columns, QOb
     , m_columns(std::move(columns))
 {
     reload();
+    connect(&m_component.database().changes(), &TableChanges::changed, this, &TableModel::tableChanged);
+}
+
+void TableModel::tableChanged(const QString &table)
+{
+    if (!m_followsTable || table != m_component.table().sqlName())
+        return;
+    // A closed cursor belongs to a closing window; an editing one to an
+    // editor, after which its window reads again.
+    if (m_component.state() != TableComponent::State::Browse)
+        return;
+    Q_EMIT aboutToRefresh();
+    reload();
+    Q_EMIT refreshed();
 }
 
 TableModel::~TableModel()
@@ -107,7 +124,15 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         const int at = index.row() - (index.row() / m_pageSize) * m_pageSize;
         if (at >= page->rows.size())
             return QVariant();
-        raw = rawValue(page->rows.at(at), index.column());
+        const Record &record = page->rows.at(at);
+        // Amounts that could not be calculated show as an error, not as
+        // figures.
+        if (record.calculationFailed() && role == Qt::DisplayRole) {
+            const int i = record.layout().indexOf(column.field);
+            if (i >= 0 && record.layout().at(i).kind == RecordLayout::Kind::Calculated)
+                return QStringLiteral("#Error");
+        }
+        raw = rawValue(record, index.column());
     }
     if (role == Qt::DisplayRole)
         return formatValue(column, raw);

@@ -43,6 +43,13 @@ namespace molvar {
 // bookmark of each row; sorting, filtering and grouping then happen in
 // memory (e.g. a QSortFilterProxyModel on top, which sorts on RawValueRole).
 //
+// The model follows its table: a change posted through any cursor of the
+// same database (another window, logic writing the table) makes it read
+// its pages again (reload()), between aboutToRefresh() and refreshed(),
+// so that the window can keep its current record. While its own cursor is
+// in edit or insert state (an editor is open on it) the window reads again
+// after the editor, and the model leaves the change alone.
+//
 // Database errors while reading are caught: the cells read empty and
 // lastError() tells what happened, so a failing page never throws into
 // the event loop.
@@ -98,6 +105,10 @@ public:
     // after a change of the data, order, range or filter of the component.
     void reload();
 
+    // Whether a change of the table through another cursor reloads the
+    // model (the default).
+    void setFollowsTable(bool follow) { m_followsTable = follow; }
+
     // The value of a cell as shown by the grid.
     static QString formatValue(const GridColumn &column, const QVariant &raw);
 
@@ -108,8 +119,17 @@ public:
     int anchorSpacing() const { return m_anchorSpacing; }
     QString lastError() const { return m_lastError; }
 
+Q_SIGNALS:
+    // Around the reload that a change of the table made by another cursor
+    // causes: the window notes its current record before and shows it
+    // again after.
+    void aboutToRefresh();
+    void refreshed();
+
 private:
     struct Page;
+
+    void tableChanged(const QString &table);
     struct ColumnStore;
 
     void resetAdvanced();
@@ -146,6 +166,7 @@ private:
     int m_keyWidth = 0;
 
     mutable QString m_lastError;
+    bool m_followsTable = true;
 };
 
 } // namespace molvar

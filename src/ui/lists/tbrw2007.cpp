@@ -121,10 +121,30 @@ Tbrw2007::Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool sel
                        | Qt::WindowCloseButtonHint);
     }
 
-    m_table = &m_context.module->component(m_def.component);
+    m_cursor = m_context.module->openCursor(m_def.component);
+    m_table = m_cursor.get();
     m_ownIndex = m_table->indexName();
     m_ownOrder = m_table->orderFields();
     m_model = new TableModel(*m_table, m_def.columns, this);
+    // Another window changed the table: the grid reads again and keeps
+    // the focused record (or the one that took its place).
+    connect(m_model, &TableModel::aboutToRefresh, this, [this] {
+        const int row = focusedRow();
+        m_keep = row >= 0 ? m_model->bookmarkAt(row) : m_table->bookmark();
+    });
+    connect(m_model, &TableModel::refreshed, this, [this] {
+        if (m_grid->model() == m_grouping)
+            m_proxy->invalidate();
+        try {
+            if (!m_keep.isValid() || !m_table->gotoBookmark(m_keep))
+                m_table->refresh();
+        } catch (const DatabaseError &) {
+            // the grid shows what it could read
+        }
+        m_keep = {};
+        focusRecord();
+        updateFooter();
+    });
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortRole(TableModel::RawValueRole);
@@ -154,19 +174,13 @@ Tbrw2007::~Tbrw2007()
 
 void Tbrw2007::releaseTable()
 {
-    // The component belongs to the data module and other windows: it goes
-    // back to its own order, unfiltered. Done when the window closes, not
-    // when it is deleted later, by which time a change of company may have
-    // destroyed the module.
+    // Given up when the window closes, not when it is deleted later, by
+    // which time a change of company may have destroyed the module.
     try {
-        if (m_searched)
-            m_table->clearWordFilter();
-        if (m_reordered)
-            restoreOwnOrder();
+        m_table->detach();
     } catch (const DatabaseError &) {
         // nothing to tell: the window is closing
     }
-    m_searched = m_reordered = false;
 }
 
 void Tbrw2007::restoreOwnOrder()
@@ -501,13 +515,17 @@ void Tbrw2007::runEditor()
 
 void Tbrw2007::deleteRecord()
 {
-    const int row = focusedRow();
-    if (row < 0)
+    if (focusedRow() < 0)
         return;
+    // The grid's own row: sorted or grouped, the view's rows are not the
+    // model's.
+    const int viewRow = m_grid->currentIndex().row();
     if (!StandardQuestions::confirmDelete()) {
         refocusGrid();
         return;
     }
+    // This window reads again itself, below.
+    m_model->setFollowsTable(false);
     try {
         if (goToFocusedRecord()) {
             m_context.module->setActiveWindowName(m_def.windowName);
@@ -516,20 +534,43 @@ void Tbrw2007::deleteRecord()
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
+    m_model->setFollowsTable(true);
     m_model->reload();
     if (m_grid->model() == m_grouping)
         m_proxy->invalidate();
-    // The row that took the deleted one's place, or the new last one.
-    const int rows = m_grid->model()->rowCount();
-    if (rows > 0) {
-        const int column = m_grid->horizontalHeader()->logicalIndex(0);
-        const QModelIndex index = m_grid->model()->index(qMin(row, rows - 1), column < 0 ? 0 : column);
-        m_grid->setCurrentIndex(index);
-        m_grid->scrollTo(index);
-    }
+    // The row that took the deleted one's place in the view, or the new
+    // last one.
+    focusViewRow(viewRow);
     updateFooter();
     Q_EMIT dataChanged();
     refocusGrid();
+}
+
+void Tbrw2007::focusViewRow(int viewRow)
+{
+    QAbstractItemModel *view = m_grid->model();
+    const int rows = view->rowCount();
+    if (rows <= 0 || viewRow < 0)
+        return;
+    int row = qMin(viewRow, rows - 1);
+    if (view == m_grouping) {
+        // A heading is no record: the next record row, else the one before.
+        int at = row;
+        while (at < rows && m_grouping->isHeading(at))
+            ++at;
+        if (at >= rows) {
+            at = row;
+            while (at >= 0 && m_grouping->isHeading(at))
+                --at;
+        }
+        if (at < 0)
+            return;
+        row = at;
+    }
+    const int column = m_grid->horizontalHeader()->logicalIndex(0);
+    const QModelIndex index = view->index(row, column < 0 ? 0 : column);
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
 }
 
 void Tbrw2007::groupByColumn(int column)
@@ -612,7 +653,6 @@ void Tbrw2007::search(const QString &text)
         words.append(w.left(100));
     try {
         m_table->setWordFilter(m_def.searchFields, words.join(QLatin1Char(' ')));
-        m_searched = true;
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
         return;
@@ -641,7 +681,6 @@ void Tbrw2007::orderByColumn(int column)
         PromptService::instance().showError(e);
         return;
     }
-    m_reordered = column >= 0;
     m_orderBy->setCurrentIndex(column < 0 ? 0 : column + 1);
     afterChange();
     refocusGrid();

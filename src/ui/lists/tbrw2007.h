@@ -3,7 +3,11 @@
 #include "listwindowcontext.h"
 #include "listwindowdef.h"
 
+#include "tablecomponent.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QCloseEvent;
 class QLabel;
@@ -20,7 +24,6 @@ namespace molvar {
 
 class GridFooter;
 class GroupingProxyModel;
-class TableComponent;
 class TableModel;
 class WindowLayoutFiles;
 
@@ -47,6 +50,12 @@ class WindowLayoutFiles;
 //    except in selection mode), ini/<window>_vistas.ini (section "Grid1")
 //    and its copy in ini/copia/.
 //
+// The window works on a cursor of its own, opened from the context's data
+// module (DataModule::openCursor) and given up when the window closes: its
+// search, order and position disturb no other window. Changes that other
+// windows post to the same table reload the grid, which keeps its focused
+// record.
+//
 // In selection mode the window is a top-level window without a minimise
 // box, which its opener shows modally; choosing writes the current record
 // to the selected value of its kind and closes it.
@@ -70,7 +79,8 @@ public:
     // The button of a panel command by its text ("Añadir", "Guardar Vista").
     QPushButton *button(const QString &text) const;
 
-    // The grid row the commands act on; -1 when no row is focused.
+    // The model row the commands act on (the table model's row, whatever
+    // the sort or grouping of the grid); -1 when no row is focused.
     int focusedRow() const;
     // Makes a record of the view the focused row (the component's current
     // record when no mark is given).
@@ -136,13 +146,20 @@ private:
     void restoreOwnOrder();
     void spanHeadings();
     void releaseTable();
+    // Focuses the grid's own row `viewRow` (a row of the sorted or grouped
+    // view), or the nearest record row to it.
+    void focusViewRow(int viewRow);
 
     ListWindowDef m_def;
     ListWindowContext m_context;
     bool m_selectionMode = false;
     bool m_shownOnce = false;
+    std::unique_ptr<TableComponent> m_cursor;
     TableComponent *m_table = nullptr;
     TableModel *m_model = nullptr;
+    // The focused record while the grid reads again after another
+    // window's change.
+    TableComponent::Bookmark m_keep;
     QSortFilterProxyModel *m_proxy = nullptr;
     GroupingProxyModel *m_grouping = nullptr;
     WindowLayoutFiles *m_files = nullptr;
@@ -164,8 +181,6 @@ private:
     QString m_styleName;
     QString m_ownIndex;
     QStringList m_ownOrder;
-    bool m_searched = false;
-    bool m_reordered = false;
 };
 
 } // namespace molvar

@@ -46,7 +46,7 @@ void Tbrwstd::quit()
 {
     if (def().commands.quit)
         guarded([this] { def().commands.quit(table(), this); });
-    close();
+    closeWindow();
 }
 
 void Tbrwstd::run(const LookupWindowDef::Command &command)
@@ -61,7 +61,7 @@ void Tbrwstd::keyPressEvent(QKeyEvent *event)
     // Keys no control took (the grid leaves Escape alone) reach the window.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        close();
+        closeWindow();
         return;
     }
     Twndbrowers::keyPressEvent(event);

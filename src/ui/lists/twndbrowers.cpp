@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -104,8 +105,17 @@ Twndbrowers::Twndbrowers(LookupWindowDef def, const ListWindowContext &context, 
                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     }
 
-    m_table = &m_context.module->component(m_def.component);
+    m_cursor = m_context.module->openCursor(m_def.component);
+    m_table = m_cursor.get();
     m_model = new TableModel(*m_table, m_def.columns, this);
+    // Another window changed the table: the cursor reads its record again
+    // (the next one when it is gone) and the grid shows it.
+    connect(m_model, &TableModel::aboutToRefresh, this, [this] { m_following = true; });
+    connect(m_model, &TableModel::refreshed, this, [this] {
+        m_following = false;
+        guarded([this] { m_table->refresh(); });
+        showCurrentRecord();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -434,7 +444,10 @@ void Twndbrowers::deleteRecord()
         if (!m_def.windowName.isEmpty())
             m_context.module->setActiveWindowName(m_def.windowName);
         // The next record becomes current, the previous one at the end.
+        // This window reads again itself.
+        m_model->setFollowsTable(false);
         guarded([this] { m_table->remove(); });
+        m_model->setFollowsTable(true);
         reloadGrid();
     }
     focusGrid();
@@ -442,7 +455,15 @@ void Twndbrowers::deleteRecord()
 
 void Twndbrowers::quit()
 {
-    close();
+    closeWindow();
+}
+
+void Twndbrowers::closeWindow()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void Twndbrowers::enterPressed()
@@ -458,7 +479,7 @@ void Twndbrowers::choose()
     if (!m_def.selection || !hasCurrentRecord())
         return;
     m_def.selection->choose(*m_table);
-    close();
+    closeWindow();
 }
 
 void Twndbrowers::focusGrid()
@@ -502,6 +523,13 @@ void Twndbrowers::showEvent(QShowEvent *event)
 void Twndbrowers::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
+    // The cursor is given up now, not when the window is deleted later, by
+    // which time a change of company may have destroyed its module.
+    try {
+        m_table->detach();
+    } catch (const DatabaseError &) {
+        // nothing to tell: the window is closing
+    }
     if (m_loop) {
         m_loop->quit();
         m_loop = nullptr;
@@ -522,7 +550,12 @@ bool Twndbrowers::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_search) {
         if (event->type() == QEvent::FocusIn) {
-            m_search->clear();
+            // The user entering the box empties it; the window coming back
+            // to the front (or a popup closing) gives the focus back to
+            // where it was and must not move the record.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_search->clear();
         } else if (event->type() == QEvent::FocusOut) {
             // Leaving by keyboard (Tab, or Enter turned into Tab) goes to the
             // grid; a click elsewhere, a popup, another window or a command

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QEventLoop;
@@ -46,8 +48,11 @@ class TableModel;
 // the row's record current, and every move of the component (navigator,
 // search, commands) selects its row in the grid and scrolls to it.
 //
-// The window works on the component of the context's data module, which
-// other windows share: the order it chooses stays with that component.
+// The window works on a cursor of its own, opened from the context's data
+// module (DataModule::openCursor) and given up when the window closes: the
+// order and the record it chooses disturb no other window. Changes that
+// other windows post to the same table reload the grid, which keeps the
+// current record.
 //
 // The window is destroyed when it is closed. In selection mode exec()
 // shows it as an application-modal top-level window without a minimise
@@ -104,6 +109,7 @@ public:
     virtual void newRecord();
     virtual void editRecord();
     virtual void deleteRecord();
+    // "Salir": closes the window, and its frame inside the work area.
     virtual void quit();
     // Enter: in selection mode hands the current record back and closes;
     // otherwise edits it.
@@ -143,6 +149,9 @@ protected:
     // The grid takes the focus back after a command.
     void focusGrid();
     void setCommandEnabled(const QString &text, bool enabled);
+    // Closes the window; inside the work area its frame closes, which asks
+    // the window first, so that no empty frame stays behind.
+    void closeWindow();
 
 private:
     void buildToolBar();
@@ -160,6 +169,7 @@ private:
     // grid's own row change does not move the component back.
     bool m_following = false;
     int m_highlighted = -1;
+    std::unique_ptr<TableComponent> m_cursor;
     TableComponent *m_table = nullptr;
     TableModel *m_model = nullptr;
     QStandardItemModel *m_titles = nullptr;

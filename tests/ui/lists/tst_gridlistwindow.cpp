@@ -321,6 +321,90 @@ private Q_SLOTS:
         w->close();
     }
 
+    // Sorted or grouped, the view's rows are not the model's: after a
+    // delete the focus goes to the record that took the deleted one's
+    // place in the view, and a second delete takes that one.
+    void deleteUnderASortFocusesTheNextShownRecord_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("sorted") << false;
+        QTest::newRow("grouped") << true;
+    }
+    void deleteUnderASortFocusesTheNextShownRecord()
+    {
+        QFETCH(bool, grouped);
+        QPointer<Tbrw2007> w = open();
+        w->toggleMode();
+        if (grouped)
+            w->groupByColumn(1);
+        w->grid()->sortByColumn(1, Qt::DescendingOrder);
+        QAbstractItemModel *shown = w->grid()->model();
+        // The records as shown, headings left out.
+        const auto shownCodes = [&] {
+            QList<double> out;
+            for (int row = 0; row < shown->rowCount(); ++row) {
+                const QVariant v = shown->index(row, 0).data(TableModel::RawValueRole);
+                if (v.isValid() && !shown->index(row, 0).data().toString().startsWith(QLatin1Char('-')))
+                    out.append(v.toDouble());
+            }
+            return out;
+        };
+        // Sorted descending by colour (Marfil claro, Gris claro, Claro
+        // blanco, Blanco claro marfil, Amarillo); grouped, by group.
+        QList<double> before = shownCodes();
+        if (!grouped)
+            QCOMPARE(before, (QList<double>{3, 2, 5, 1, 4}));
+        QCOMPARE(before.size(), 5);
+        int viewRow = 0;
+        while (shown->index(viewRow, 0).data().toString().startsWith(QLatin1Char('-')))
+            ++viewRow;
+        w->grid()->setCurrentIndex(shown->index(viewRow, 0));
+        QCOMPARE(codeAt(*w, w->focusedRow()), before.at(0));
+        for (int deleted = 0; deleted < 2; ++deleted) {
+            m_prompts.queueAnswer(Answer::Yes);
+            QTest::keyClick(w->grid(), Qt::Key_Minus, Qt::KeypadModifier);
+            before.removeFirst();
+            QCOMPARE(shownCodes(), before);
+            QVERIFY(w->focusedRow() >= 0);
+            QCOMPARE(codeAt(*w, w->focusedRow()), before.at(0));
+        }
+        w->close();
+    }
+
+    // Two windows on one table: what one changes the other shows at once,
+    // each keeping its focused record; their searches and orders are their
+    // own.
+    void twoWindowsOnOneTable()
+    {
+        QPointer<Tbrw2007> a = open();
+        QPointer<Tbrw2007> b = open();
+        a->search(QStringLiteral("claro"));
+        b->orderByColumn(1);
+        QCOMPARE(codes(*a), (QList<double>{1, 2, 3, 5}));
+        QCOMPARE(codes(*b), (QList<double>{4, 1, 5, 2, 3}));
+        focusRow(*a, 3);          // code 5
+        focusRow(*b, 1);          // code 1
+        // b edits code 5; a shows the new name and keeps its row.
+        focusRow(*b, 2);
+        ModalRunner::setHook([&](QDialog &) {
+            b->table().setValue(kName, QStringLiteral("Claro azul"));
+            b->table().post();
+            return int(QDialog::Accepted);
+        });
+        b->modifyRecord();
+        QCOMPARE(nameAt(*a, 3), QStringLiteral("Claro azul"));
+        QCOMPARE(codeAt(*a, a->focusedRow()), 5.0);
+        // a deletes code 2; b loses the row and keeps code 5 focused.
+        focusRow(*a, 1);
+        m_prompts.queueAnswer(Answer::Yes);
+        a->deleteRecord();
+        QCOMPARE(codes(*a), (QList<double>{1, 3, 5}));
+        QCOMPARE(codes(*b), (QList<double>{4, 1, 5, 3}));
+        QCOMPARE(codeAt(*b, b->focusedRow()), 5.0);
+        a->close();
+        b->close();
+    }
+
     void selectionModeChoosesAndWritesNoPosition_data()
     {
         QTest::addColumn<bool>("byDoubleClick");

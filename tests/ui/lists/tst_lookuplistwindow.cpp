@@ -19,6 +19,7 @@
 #include "selectionvalues.h"
 #include "tablecomponent.h"
 #include "tablemodel.h"
+#include "tbrw2007.h"
 #include "tbrwstd.h"
 #include "tdm1.h"
 #include "testenvironment.h"
@@ -31,6 +32,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableView>
 #include <QToolBar>
@@ -635,6 +638,116 @@ private Q_SLOTS:
         QCOMPARE(w->table().asString(kName), shown);
         QCOMPARE(w->currentRow(), 5);
         QCOMPARE(w->model().data(w->model().index(5, 1)).toString(), shown);
+    }
+
+    // Coming back to the window gives the focus back to the search box
+    // without emptying it: the record found stays current and Enter
+    // chooses it. Entering the box by the user still empties it.
+    void reactivationKeepsTheSearchAndTheRecord()
+    {
+        Twndbrowers *w = open(clientsWindow(), true);
+        w->searchBox()->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w->searchBox());
+        QTest::keyClicks(w->searchBox(), QStringLiteral("Paciente 2"));
+        QCOMPARE(w->currentRow(), 20);
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_COMPARE(QApplication::focusWidget(), w->searchBox());
+        QCOMPARE(w->searchBox()->text(), QStringLiteral("Paciente 2"));
+        QCOMPARE(w->currentRow(), 20);
+        QCOMPARE(w->table().asString(kName), nameAtRow(20));
+
+        QTest::keyClick(w->searchBox(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), w->grid());
+        QTest::keyClick(w->grid(), Qt::Key_Return);
+        QTRY_VERIFY(!m_window);
+        QCOMPARE(SelectionValues::instance().name(SelectionValues::Kind::ClientPatient), nameAtRow(20));
+    }
+
+    // Inside the work area, "Salir" (and Escape in the standard window)
+    // closes the frame with the window: no empty frame stays behind.
+    void quitInsideTheWorkAreaClosesTheFrame_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("lookup, Salir") << false << false;
+        QTest::newRow("standard, Salir") << true << false;
+        QTest::newRow("standard, Escape") << true << true;
+    }
+    void quitInsideTheWorkAreaClosesTheFrame()
+    {
+        QFETCH(bool, standard);
+        QFETCH(bool, escape);
+        QMdiArea area;
+        area.resize(800, 600);
+        Twndbrowers *w = standard ? new Tbrwstd(clientsWindow(), context(), false)
+                                  : new Twndbrowers(clientsWindow(), context(), false);
+        m_window = w;
+        QMdiSubWindow *frame = area.addSubWindow(w);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QMdiSubWindow> watched(frame);
+        area.show();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        if (escape)
+            QTest::keyClick(w->grid(), Qt::Key_Escape);
+        else
+            w->action(QStringLiteral("Salir"))->trigger();
+        QTRY_VERIFY(!watched);
+        QVERIFY(!m_window);
+        QVERIFY(area.subWindowList().isEmpty());
+    }
+
+    // A grid over the same table as a lookup window keeps its own order
+    // whatever order the lookup window chooses, and shows what the lookup
+    // window deletes while keeping its focused record.
+    void aLookupWindowLeavesAnOpenGridAlone()
+    {
+        ListWindowDef grid;
+        grid.kind = QStringLiteral("Tbrwcli");
+        grid.windowName = QStringLiteral("brwcli");
+        grid.caption = QStringLiteral("Pacientes");
+        grid.component = QStringLiteral("clientes");
+        grid.columns = {{kCode, kCode, Qt::AlignRight | Qt::AlignVCenter, GridColumn::Format::Text},
+                        {kName, kName, Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text}};
+        std::unique_ptr<Tbrw2007> list = std::make_unique<Tbrw2007>(grid, context(), false);
+        list->setAttribute(Qt::WA_DeleteOnClose, false);
+        list->show();
+        const auto gridCodes = [&list] {
+            QList<int> codes;
+            for (int row = 0; row < list->model().rowCount(); ++row)
+                codes.append(list->model().index(row, 0).data(TableModel::RawValueRole).toInt());
+            return codes;
+        };
+        QList<int> all;
+        for (int code = 1; code <= Clients; ++code)
+            all.append(code);
+        QCOMPARE(gridCodes(), all);
+
+        Twndbrowers *w = open(clientsWindow()); // by name
+        w->selectOrder(2);                       // by NIF
+        QCOMPARE(w->table().asString(QStringLiteral("Nif")), QStringLiteral("N00"));
+        list->model().reload();
+        QCOMPARE(gridCodes(), all);
+        list->grid()->setCurrentIndex(list->model().index(9, 0)); // client 10
+
+        // Client 3 goes through the lookup window: the grid reads again
+        // by itself and client 10 stays focused.
+        w->selectOrder(1); // by code
+        w->grid()->setCurrentIndex(w->model().index(2, 0));
+        QCOMPARE(w->table().asFloat(kCode), 3.0);
+        m_prompts.queueAnswer(PromptService::Answer::Yes);
+        w->deleteRecord();
+        all.removeOne(3);
+        QCOMPARE(gridCodes(), all);
+        QCOMPARE(list->model().index(list->focusedRow(), 0).data(TableModel::RawValueRole).toInt(), 10);
+        list->close();
     }
 
 private:
