@@ -14,11 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -63,18 +64,18 @@ DatabaseError inUse()
     return DatabaseError::reaction(CompanyInUse, QStringLiteral("Aviso"), CompanyService::inUseMessage());
 }
 
-// Only one process at a time creates or deletes a given code: a lock file
-// beside the company folder on SQLite, an advisory lock on PostgreSQL. A
-// holder that dies frees it.
+// Only one process at a time creates or deletes a given code: a kernel
+// lock (flock) on a file beside the company folder on SQLite, an advisory
+// lock on PostgreSQL. Both die with their holder, whatever moment it was
+// killed at; the file goes when its holder lets it go.
 class WorkLock
 {
 public:
     WorkLock(const Workspace &ws, const QString &code)
     {
         if (ws.engine().engine == Engine::Sqlite) {
-            m_file = std::make_unique<QLockFile>(ws.folder().companyFolder(code) + QStringLiteral(".lck"));
-            m_file->setStaleLockTime(0);
-            m_locked = m_file->tryLock(0);
+            m_path = QFile::encodeName(ws.folder().companyFolder(code) + QStringLiteral(".lck"));
+            lockFile();
         } else {
             m_db = std::make_unique<Database>(ws.engine(), DatabaseKind::Global, Workspace::globalSchema());
             m_db->open();
@@ -86,15 +87,42 @@ public:
     }
     ~WorkLock()
     {
-        if (m_file && m_locked)
-            m_file->unlock();
+        if (m_fd < 0)
+            return;
+        if (m_locked)
+            ::unlink(m_path.constData());
+        ::close(m_fd);
     }
+    WorkLock(const WorkLock &) = delete;
+    WorkLock &operator=(const WorkLock &) = delete;
+
     bool isLocked() const { return m_locked; }
-    // PostgreSQL: a connection to the global schema for the work.
-    Database &connection() { return *m_db; }
 
 private:
-    std::unique_ptr<QLockFile> m_file;
+    void lockFile()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (m_fd < 0)
+                return;
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+                return;
+            // The file may have been removed by its previous holder between
+            // our open and our lock: only the file at the path counts.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                m_locked = true;
+                return;
+            }
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
     std::unique_ptr<Database> m_db; // its end frees the advisory lock
     bool m_locked = false;
 };

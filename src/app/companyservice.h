@@ -23,8 +23,8 @@ class Workspace;
 // record is written, and a folder being deleted carries it from before its
 // record goes; on PostgreSQL publishing (rename and record) and deleting
 // (record and schema) are one transaction each. Creating and deleting one
-// code is exclusive across processes (a lock file db<CODE>.lck in the data
-// folder; an advisory lock on PostgreSQL).
+// code is exclusive across processes (a kernel lock on db<CODE>.lck in the
+// data folder; an advisory lock on PostgreSQL).
 class CompanyService
 {
 public:

@@ -14,7 +14,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+
+#include <sys/file.h>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -279,11 +280,12 @@ private Q_SLOTS:
         QVERIFY(exists(building2));
 
         // The other process's lock on 0003.
-        std::unique_ptr<QLockFile> lockFile;
+        std::unique_ptr<QFile> lockFile;
         std::unique_ptr<Database> lockHolder;
         if (sqlite) {
-            lockFile = std::make_unique<QLockFile>(folder.companyFolder(QStringLiteral("0003")) + QStringLiteral(".lck"));
-            QVERIFY(lockFile->tryLock(0));
+            lockFile = std::make_unique<QFile>(folder.companyFolder(QStringLiteral("0003")) + QStringLiteral(".lck"));
+            QVERIFY(lockFile->open(QIODevice::ReadWrite));
+            QCOMPARE(::flock(lockFile->handle(), LOCK_EX | LOCK_NB), 0);
         } else {
             lockHolder = m_env->workspace().openGlobal();
             QVERIFY(lockHolder->scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"),
