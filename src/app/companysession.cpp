@@ -1,5 +1,6 @@
 #include "companysession.h"
 
+#include "companyservice.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "tablecomponent.h"
@@ -27,6 +28,12 @@ void CompanySession::openGlobals()
 {
     m_workspace.initialize();
     m_globals = std::make_unique<Tdm2>(m_workspace.openGlobal());
+    try {
+        // What a company creation or deletion killed part-way left.
+        CompanyService(m_workspace, *m_globals).removeLeftovers();
+    } catch (const DatabaseError &) {
+        // Tried again whenever the companies are listed.
+    }
 }
 
 Tdm2 &CompanySession::globals() const
@@ -84,6 +91,11 @@ QString CompanySession::caption() const
     const QString code = m_company->companyCode();
     const QString name = t.findKey({code}) ? t.asString(QStringLiteral("NOMBRE")) : QString();
     return QStringLiteral("Molvar [") + code + QLatin1Char(' ') + name + QLatin1Char(']');
+}
+
+bool CompanySession::readSmsAccount(const SecretStore &store)
+{
+    return m_sms.load(m_workspace.folder().root(), store);
 }
 
 } // namespace molvar

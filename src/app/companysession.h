@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smssettings.h"
 #include "startupsettings.h"
 #include "workspace.h"
 
@@ -11,6 +12,7 @@
 namespace molvar {
 
 class DataModule;
+class SecretStore;
 class Tdm1;
 class Tdm2;
 
@@ -57,11 +59,27 @@ public:
     // company is open.
     QString caption() const;
 
+    // The printing preferences of molvar.ini, held for the whole run: read
+    // once the start-up has chosen the company (readPrinting), then read
+    // and changed here by every window that prints or sets them up.
+    const StartupSettings::Printing &printing() const { return m_printing; }
+    void setPrinting(const StartupSettings::Printing &printing) { m_printing = printing; }
+    void readPrinting() { m_printing = m_settings.printing(); }
+
+    // The SMS account of sms.ini in the data folder, held for the whole
+    // run: read once at start, its password through `store` (see
+    // SmsSettings). Returns false when a password in the file could not be
+    // moved to the store.
+    const SmsSettings &sms() const { return m_sms; }
+    bool readSmsAccount(const SecretStore &store);
+
 private:
     Workspace m_workspace;
     StartupSettings m_settings;
     std::unique_ptr<Tdm2> m_globals;
     std::unique_ptr<Tdm1> m_company;
+    StartupSettings::Printing m_printing;
+    SmsSettings m_sms;
 };
 
 } // namespace molvar

@@ -28,9 +28,18 @@ EngineConfig EngineSettings::load(const QString &iniFile)
         c.port = ini.value(QStringLiteral("Port"), 5432).toInt();
         c.database = ini.value(QStringLiteral("Database"), QStringLiteral("molvar")).toString();
         c.user = ini.value(QStringLiteral("User")).toString();
+        c.readOnlyUser = ini.value(QStringLiteral("ReadOnlyUser")).toString().trimmed();
     }
     ini.endGroup();
     return c;
+}
+
+bool EngineSettings::saveReadOnlyUser(const QString &name, const QString &iniFile)
+{
+    QSettings ini(iniFile, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Database/ReadOnlyUser"), name);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 } // namespace molvar

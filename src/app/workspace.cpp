@@ -3,6 +3,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "enginesettings.h"
+#include "readonlylogin.h"
 #include "schemabuilder.h"
 
 #include <QFileInfo>
@@ -27,6 +28,9 @@ void Workspace::initialize() const
     {
         auto global = openGlobal();
         SchemaBuilder::create(*global, DatabaseKind::Global);
+        // The login of the user queries reads the tables there are now.
+        if (m_engine.engine == Engine::Postgresql && !m_engine.readOnlyUser.isEmpty())
+            ReadOnlyLogin::prepare(*global, m_engine.readOnlyUser);
     }
     {
         auto work = openWorkTemplate();
@@ -39,10 +43,19 @@ void Workspace::initialize() const
     }
 }
 
+QString Workspace::globalLocation() const
+{
+    return m_engine.engine == Engine::Sqlite ? m_folder.globalDatabaseFile() : globalSchema();
+}
+
+QString Workspace::companyLocation(const QString &code) const
+{
+    return m_engine.engine == Engine::Sqlite ? m_folder.companyDatabaseFile(code) : companySchema(code);
+}
+
 std::unique_ptr<Database> Workspace::openGlobal() const
 {
-    const QString location = m_engine.engine == Engine::Sqlite ? m_folder.globalDatabaseFile() : globalSchema();
-    auto db = std::make_unique<Database>(m_engine, DatabaseKind::Global, location);
+    auto db = std::make_unique<Database>(m_engine, DatabaseKind::Global, globalLocation());
     db->open();
     return db;
 }
@@ -58,7 +71,8 @@ bool Workspace::companyExists(const QString &code) const
 {
     if (m_engine.engine == Engine::Sqlite)
         return QFileInfo::exists(m_folder.companyDatabaseFile(code));
-    Database db(m_engine, DatabaseKind::Company, companySchema(code));
+    // Not a session of the company: asking must not count as using it.
+    Database db(m_engine, DatabaseKind::Global, globalSchema());
     db.open();
     return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"),
                      {companySchema(code)}).toInt() > 0;
@@ -68,9 +82,7 @@ std::unique_ptr<Database> Workspace::openCompany(const QString &code) const
 {
     if (!companyExists(code))
         throw DatabaseError(OtherError, QStringLiteral("La empresa %1 no tiene tablas").arg(code));
-    const QString location = m_engine.engine == Engine::Sqlite ? m_folder.companyDatabaseFile(code)
-                                                               : companySchema(code);
-    auto db = std::make_unique<Database>(m_engine, DatabaseKind::Company, location);
+    auto db = std::make_unique<Database>(m_engine, DatabaseKind::Company, companyLocation(code));
     db->open();
     return db;
 }

@@ -36,6 +36,11 @@ public:
     static QString globalSchema() { return QStringLiteral("molvar_ini"); }
     static QString companySchema(const QString &code) { return QStringLiteral("db") + code; }
 
+    // Where the tables are on the engine in use: a file on SQLite, a schema
+    // on PostgreSQL.
+    QString globalLocation() const;
+    QString companyLocation(const QString &code) const;
+
     std::unique_ptr<Database> openGlobal() const;
     // Throws DatabaseError when the company has no tables.
     std::unique_ptr<Database> openCompany(const QString &code) const;

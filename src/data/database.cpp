@@ -3,6 +3,7 @@
 #include "databaseerror.h"
 #include "dialect.h"
 #include "postgresrecordlocker.h"
+#include "sessionregistry.h"
 #include "sqliterecordlocker.h"
 #include "tablechanges.h"
 #include "textfold.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <utility>
@@ -55,6 +57,16 @@ QString newName()
     return QStringLiteral("molvar-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// How long a statement waits for another connection's write lock on SQLite.
+constexpr int kBusyTimeoutMs = 15000;
+
+const QString kBusyMessage = QStringLiteral(
+    "La base de datos está ocupada: otro puesto está guardando cambios y no ha terminado a tiempo. "
+    "Inténtelo de nuevo dentro de unos segundos.");
+const QString kLostMessage = QStringLiteral(
+    "Se ha perdido la conexión con el servidor de base de datos (la ha cerrado el servidor o un administrador). "
+    "La operación no se ha hecho.");
+
 } // namespace
 
 Database::Database(const EngineConfig &config, DatabaseKind kind, const QString &location, Access access)
@@ -90,14 +102,20 @@ void Database::open()
 {
     if (isOpen())
         return;
-    m_connectionName = newName();
     m_sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connect();
+}
+
+void Database::connect()
+{
+    m_connectionName = newName();
+    m_lost = false;
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
     if (m_config.engine == Engine::Sqlite) {
         if (!isReadOnly())
             QDir().mkpath(QFileInfo(m_location).absolutePath());
         db.setDatabaseName(m_location);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
         if (isReadOnly())
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
@@ -116,24 +134,94 @@ void Database::open()
                             QStringLiteral("No se puede abrir la base de datos %1").arg(m_location),
                             err.text());
     }
-    if (m_config.engine == Engine::Sqlite)
-        configureSqlite();
-    else
-        configurePostgres();
+    try {
+        if (m_config.engine == Engine::Sqlite)
+            configureSqlite();
+        else
+            configurePostgres();
+        registerSession();
+    } catch (...) {
+        dropConnection();
+        throw;
+    }
+}
+
+void Database::registerSession()
+{
+    if (m_kind == DatabaseKind::Work)
+        return;
+    if (m_config.engine == Engine::Sqlite) {
+        if (!m_session)
+            m_session = std::make_unique<SessionRegistry>(SessionRegistry::folderFor(m_location), m_sessionId);
+        return;
+    }
+    if (m_kind != DatabaseKind::Company)
+        return;
+    // Shared: any number of sessions; a deletion takes it exclusively.
+    if (!scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(?, ?)"),
+                {SessionRegistry::kSchemaInUse, SessionRegistry::schemaKey(m_location)}).toBool()) {
+        throw DatabaseError(CompanyInUse,
+                            QStringLiteral("La empresa no está disponible: se está borrando en otro puesto"));
+    }
+}
+
+sqlite3 *Database::sqliteHandle() const
+{
+    if (m_config.engine != Engine::Sqlite || m_connectionName.isEmpty())
+        return nullptr;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool Database::isConnectionLost() const
+{
+    if (m_config.engine != Engine::Postgresql || m_connectionName.isEmpty())
+        return false;
+    if (m_lost)
+        return true;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+void Database::reconnect()
+{
+    if (m_connectionName.isEmpty())
+        throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+    // Inside a transaction its earlier statements are lost: going on on a
+    // new connection would write only its later part.
+    if (m_depth > 0)
+        throw DatabaseError(ConnectionLost, kLostMessage);
+    m_reader.reset();
+    m_statements.clear();
+    m_failed.clear();
+    dropConnection();
+    connect();
+    if (m_locker)
+        m_locker->reacquire();
+}
+
+void Database::dropConnection()
+{
+    {
+        QSqlDatabase db = connection();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
 }
 
 void Database::configureSqlite()
 {
-    QSqlDatabase db = connection();
-    QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3 *h = *static_cast<sqlite3 **>(handle.data());
-        if (h) {
-            sqlite3_create_function(h, "molvar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                    &sqliteFold, nullptr, nullptr);
-            sqlite3_create_function(h, "molvar_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                    &sqliteSortKey, nullptr, nullptr);
-        }
+    if (sqlite3 *h = sqliteHandle()) {
+        sqlite3_create_function(h, "molvar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqliteFold,
+                                nullptr, nullptr);
+        sqlite3_create_function(h, "molvar_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &sqliteSortKey, nullptr, nullptr);
     }
     if (!isReadOnly()) {
         // A committed change survives a crash or a power cut.
@@ -157,9 +245,16 @@ void Database::close()
         return;
     m_reader.reset();
     m_statements.clear();
+    // From here on nothing waits for another workstation's write lock: a
+    // step that would wait is skipped, and what it leaves (this session's
+    // rows in the lock table, frames in the WAL) is cleared by the next
+    // session or checkpoint, since this session's registration goes with it.
+    if (sqlite3 *h = sqliteHandle())
+        sqlite3_busy_timeout(h, 0);
     if (m_locker) {
         try {
-            m_locker->releaseAll();
+            if (!isConnectionLost())
+                m_locker->releaseAll();
         } catch (const DatabaseError &) {
             // The session's locks die with it anyway.
         }
@@ -175,13 +270,13 @@ void Database::close()
     {
         QSqlDatabase db = connection();
         if (db.isOpen() && m_config.engine == Engine::Sqlite && !isReadOnly()) {
+            // PASSIVE never waits for readers or writers.
             QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(m_connectionName);
-    m_connectionName.clear();
+    dropConnection();
+    m_session.reset();
 }
 
 void Database::fail(const QSqlQuery &query, const QString &sql)
@@ -189,7 +284,24 @@ void Database::fail(const QSqlQuery &query, const QString &sql)
     const QSqlError err = query.lastError();
     if (m_depth > 0)
         m_failed.append(query);
-    const int code = m_dialect->engineCode(err);
+    int code = m_dialect->engineCode(err);
+    const QString state = err.nativeErrorCode();
+    bool ended = m_config.engine == Engine::Postgresql
+        && (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+            || state == QLatin1String("57P02") || state == QLatin1String("57P03"));
+    if (!ended && state.isEmpty() && m_config.engine == Engine::Postgresql) {
+        // No SQLSTATE: the client's own failure, as when the server ended
+        // the connection. A statement that fails too tells.
+        QSqlQuery probe(connection());
+        ended = !probe.exec(QStringLiteral("SELECT 1")) && probe.lastError().nativeErrorCode().isEmpty();
+    }
+    if (code == OtherError && (ended || isConnectionLost())) {
+        // Whatever was running is gone with the connection. The scopes of a
+        // running transaction still unwind; then the next begin() or record
+        // lock reconnects.
+        code = ConnectionLost;
+        m_lost = true;
+    }
     QString message;
     switch (code) {
     case KeyViolation:
@@ -197,6 +309,12 @@ void Database::fail(const QSqlQuery &query, const QString &sql)
         break;
     case RecordLocked:
         message = QStringLiteral("Registro bloqueado por otro usuario.");
+        break;
+    case DatabaseBusy:
+        message = kBusyMessage;
+        break;
+    case ConnectionLost:
+        message = kLostMessage;
         break;
     default:
         message = err.databaseText().isEmpty() ? err.text() : err.databaseText();
@@ -273,9 +391,20 @@ void Database::begin()
 {
     if (isReadOnly())
         throw DatabaseError(OtherError, QStringLiteral("Conexión de sólo lectura"));
-    if (m_depth == 0)
-        exec(m_dialect->beginStatement());
-    else
+    if (m_depth == 0) {
+        // A connection the server ended is replaced before a transaction
+        // starts: nothing of this session was running on it.
+        if (isConnectionLost())
+            reconnect();
+        try {
+            exec(m_dialect->beginStatement());
+        } catch (const DatabaseError &e) {
+            if (e.code() != ConnectionLost)
+                throw;
+            reconnect();
+            exec(m_dialect->beginStatement());
+        }
+    } else
         exec(QStringLiteral("SAVEPOINT molvar_%1").arg(m_depth));
     ++m_depth;
 }
@@ -285,8 +414,10 @@ void Database::commit()
     if (m_depth == 0)
         throw DatabaseError(OtherError, QStringLiteral("No hay ninguna transacción en curso"));
     if (m_depth > 1) {
-        exec(QStringLiteral("RELEASE SAVEPOINT molvar_%1").arg(m_depth - 1));
+        // The scope ends even when the release fails: the enclosing scope
+        // gets the error and rolls back.
         --m_depth;
+        exec(QStringLiteral("RELEASE SAVEPOINT molvar_%1").arg(m_depth));
         return;
     }
     try {

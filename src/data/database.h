@@ -13,10 +13,13 @@
 
 #include <QSqlQuery>
 
+struct sqlite3;
+
 namespace molvar {
 
 class Dialect;
 class RecordLocker;
+class SessionRegistry;
 class TableChanges;
 
 // One open database: the global tables, one company's tables or the work
@@ -25,7 +28,15 @@ class TableChanges;
 // tables the same way on both engines.
 //
 // Every statement is prepared and bound; errors become DatabaseError with
-// the engine code the hooks react to.
+// the engine code the hooks react to, and with a Spanish message of the
+// system's own where the engine's text would be all the user gets (a busy
+// SQLite database, a PostgreSQL connection the server ended).
+//
+// An open session is registered where others can see it (SessionRegistry):
+// a lock file beside an SQLite database, a shared advisory lock on a
+// PostgreSQL company schema. Closing never waits for another workstation:
+// what cannot be done at once (clearing this session's record locks, a
+// checkpoint) is left for the next session to clear.
 class Database
 {
 public:
@@ -49,6 +60,17 @@ public:
     bool isReadOnly() const { return m_access == Access::ReadOnly; }
     const QString &sessionId() const { return m_sessionId; }
     QSqlDatabase connection() const;
+    // The SQLite handle of the connection; null on PostgreSQL or closed.
+    sqlite3 *sqliteHandle() const;
+
+    // PostgreSQL: true when the server has ended this connection (it was
+    // terminated, or the server restarted). Always false on SQLite.
+    bool isConnectionLost() const;
+    // Replaces a lost PostgreSQL connection by a new one with the same
+    // settings; a running transaction is gone, and the record locker takes
+    // again what it still can (RecordLocker::reacquire). Throws
+    // DatabaseError when the server cannot be reached.
+    void reconnect();
 
     // Runs one statement with positional parameters; throws DatabaseError.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
@@ -87,8 +109,11 @@ public:
     bool hasTable(const QString &sqlName);
 
 private:
+    void connect();
     void configureSqlite();
     void configurePostgres();
+    void registerSession();
+    void dropConnection();
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
     void tellChanges();
 
@@ -101,6 +126,8 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<RecordLocker> m_locker;
     std::unique_ptr<Database> m_reader;
+    std::unique_ptr<SessionRegistry> m_session;
+    bool m_lost = false;
     int m_depth = 0;
     std::unique_ptr<TableChanges> m_changes;
     QSet<QString> m_changed; // noted inside the running transaction

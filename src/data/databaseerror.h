@@ -10,7 +10,12 @@ namespace molvar {
 enum EngineCode : int {
     OtherError = 0,
     KeyViolation = 9729,  // a second record with the same key
-    RecordLocked = 10241  // the record is being edited by another session
+    EmptyKey = 9732,      // a record posted with a field of its key empty
+    RecordLocked = 10241, // the record is being edited by another session
+    // Codes of this system's own, for what the engine reports in its own words.
+    DatabaseBusy = 1,     // another workstation holds the write lock for too long
+    ConnectionLost = 2,   // the server ended the connection
+    CompanyInUse = 3      // another session has the company open
 };
 
 // A database failure as the caller sees it: an engine code and the text to
@@ -30,12 +35,21 @@ public:
     const QString &message() const { return m_message; }
     // Driver text kept for logs and diagnostics; never shown instead of message().
     const QString &detail() const { return m_detail; }
+    // The field the error is about, as the table spells it; empty when the
+    // error is not about one field. Editors put the focus on its control.
+    const QString &field() const { return m_field; }
+    DatabaseError &setField(const QString &field)
+    {
+        m_field = field;
+        return *this;
+    }
 
 private:
     int m_code;
     QString m_caption;
     QString m_message;
     QString m_detail;
+    QString m_field;
 };
 
 // The operation stops silently: the hook has told the user already, or the

@@ -60,6 +60,16 @@ void zeroOnFailure(std::optional<double> &field, Step step)
 
 } // namespace
 
+QString DocumentTotals::largestAmountMessage()
+{
+    return QStringLiteral("Número demasiado grande: el máximo es 90.000.000.000.000,00");
+}
+
+QString DocumentTotals::tooLargeMessage()
+{
+    return QStringLiteral("Importe demasiado grande: con este valor no se pueden calcular los totales");
+}
+
 long double DocumentTotals::rnd2(long double x)
 {
     const Ext scaled = x * 100;

@@ -151,6 +151,16 @@ public:
         std::optional<double> totalfra;
     };
 
+    // The largest number (in absolute value) a number box takes. Its cents
+    // are exact in a double (below 2^53 cents), and the totals of such
+    // amounts at any ordinary rate stay far inside what rnd2() can round.
+    static constexpr double LargestAmount = 90'000'000'000'000.0;
+    // The refusal of an amount beyond LargestAmount.
+    static QString largestAmountMessage();
+    // The refusal of a value with which a record's amounts cannot be
+    // calculated.
+    static QString tooLargeMessage();
+
     // x * 100 rounded to the nearest integer, halves to the even neighbour,
     // divided by 100, all in long double. Does not depend on the floating
     // point rounding mode. Throws CalculationError when x * 100 is NaN or

@@ -15,6 +15,9 @@ struct EngineConfig
     int port = 5432;
     QString database;
     QString user;
+    // PostgreSQL only: the login that user queries run as, which can only
+    // read (ReadOnlySession). Empty: none is set up.
+    QString readOnlyUser;
 };
 
 } // namespace molvar

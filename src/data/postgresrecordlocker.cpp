@@ -21,12 +21,28 @@ qint64 PostgresRecordLocker::key(const QString &table, qint64 rowId) const
     return qFromBigEndian<qint64>(digest.constData());
 }
 
+bool PostgresRecordLocker::tryLock(qint64 key)
+{
+    // A try-lock on a connection the server ended is safe to repeat on a
+    // new one: whatever it held is gone.
+    const QString sql = QStringLiteral("SELECT pg_try_advisory_lock(?)");
+    try {
+        return m_db.scalar(sql, {key}).toBool();
+    } catch (const DatabaseError &e) {
+        if (e.code() != ConnectionLost)
+            throw;
+    }
+    m_db.reconnect();
+    return m_db.scalar(sql, {key}).toBool();
+}
+
 void PostgresRecordLocker::lock(const QString &table, qint64 rowId)
 {
     const qint64 k = key(table, rowId);
-    if (m_held.contains(k))
+    if (m_held.contains(k) && !m_db.isConnectionLost())
         return;
-    if (!m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {k}).toBool())
+    m_held.remove(k);
+    if (!tryLock(k))
         throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
     m_held.insert(k);
 }
@@ -34,24 +50,66 @@ void PostgresRecordLocker::lock(const QString &table, qint64 rowId)
 void PostgresRecordLocker::unlock(const QString &table, qint64 rowId)
 {
     const qint64 k = key(table, rowId);
-    if (m_held.remove(k))
+    if (!m_held.remove(k) || m_db.isConnectionLost())
+        return;
+    try {
         m_db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {k});
+    } catch (const DatabaseError &e) {
+        if (e.code() != ConnectionLost)
+            throw;
+    }
 }
 
 bool PostgresRecordLocker::isLockedByOther(const QString &table, qint64 rowId)
 {
     const qint64 k = key(table, rowId);
-    if (m_held.contains(k))
+    if (m_held.contains(k) && !m_db.isConnectionLost())
         return false;
-    if (!m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {k}).toBool())
+    if (!tryLock(k))
         return true;
+    if (m_held.contains(k))
+        return false; // taken again after a reconnection: still ours
     m_db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {k});
     return false;
 }
 
+void PostgresRecordLocker::confirm(const QString &table, qint64 rowId)
+{
+    const qint64 k = key(table, rowId);
+    bool held = false;
+    try {
+        // Asks the server, not m_held: only a round trip tells whether the
+        // connection that took the lock is still this one.
+        held = m_db.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                          "AND pid = pg_backend_pid() AND granted AND objsubid = 1 "
+                                          "AND ((classid::bigint << 32) | objid::bigint) = ?"),
+                           {k}).toInt() > 0;
+    } catch (const DatabaseError &e) {
+        if (e.code() != ConnectionLost)
+            throw;
+        m_db.reconnect(); // reacquire() takes again what is free
+        held = m_held.contains(k);
+    }
+    if (held) {
+        m_held.insert(k);
+        return;
+    }
+    m_held.remove(k);
+    lock(table, rowId);
+}
+
+void PostgresRecordLocker::reacquire()
+{
+    const QSet<qint64> before = std::exchange(m_held, {});
+    for (qint64 k : before) {
+        if (m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {k}).toBool())
+            m_held.insert(k);
+    }
+}
+
 void PostgresRecordLocker::releaseAll()
 {
-    if (!m_held.isEmpty())
+    if (!m_held.isEmpty() && !m_db.isConnectionLost())
         m_db.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     m_held.clear();
 }

@@ -57,10 +57,17 @@ public:
 
     const QList<QVariant> &values() const { return m_values; }
 
+    // Whether the document amounts of this record could not be calculated
+    // (an amount beyond what rounding to cents can take): its calculated
+    // fields are then not to be trusted, and grids show them as an error.
+    bool calculationFailed() const { return m_calculationFailed; }
+    void setCalculationFailed(bool failed) { m_calculationFailed = failed; }
+
 private:
     std::shared_ptr<const RecordLayout> m_layout;
     QList<QVariant> m_values;
     qint64 m_rowId = 0;
+    bool m_calculationFailed = false;
 };
 
 } // namespace molvar

@@ -108,6 +108,10 @@ int SqliteDialect::engineCode(const QSqlError &error) const
         return KeyViolation;
     if ((native & 0xff) == 19 && error.databaseText().contains(QLatin1String("UNIQUE")))
         return KeyViolation;
+    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: another
+    // connection kept the lock past the busy timeout.
+    if ((native & 0xff) == 5 || (native & 0xff) == 6)
+        return DatabaseBusy;
     return OtherError;
 }
 

@@ -2,10 +2,11 @@
 
 #include "database.h"
 #include "databaseerror.h"
+#include "sessionregistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QSqlQuery>
@@ -19,11 +20,7 @@ const QString kLockedMessage = QStringLiteral("Registro bloqueado por otro usuar
 SqliteRecordLocker::SqliteRecordLocker(Database &db)
     : m_db(db)
 {
-    m_folder = QFileInfo(db.location()).absolutePath() + QStringLiteral("/sesiones");
-    QDir().mkpath(m_folder);
-    m_sessionLock = std::make_unique<QLockFile>(sessionFile(db.sessionId()));
-    m_sessionLock->setStaleLockTime(0);
-    m_sessionLock->tryLock(0);
+    m_folder = SessionRegistry::folderFor(db.location());
 
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS molvar_sesiones ("
                              "sesion TEXT PRIMARY KEY, equipo TEXT, proceso INTEGER, inicio TEXT)"));
@@ -36,28 +33,9 @@ SqliteRecordLocker::SqliteRecordLocker(Database &db)
                QDateTime::currentDateTime().toString(Qt::ISODate)});
 }
 
-SqliteRecordLocker::~SqliteRecordLocker()
-{
-    if (m_sessionLock)
-        m_sessionLock->unlock();
-}
-
-QString SqliteRecordLocker::sessionFile(const QString &session) const
-{
-    return m_folder + QLatin1Char('/') + session + QStringLiteral(".lck");
-}
-
 bool SqliteRecordLocker::isAlive(const QString &session) const
 {
-    if (session == m_db.sessionId())
-        return true;
-    QLockFile probe(sessionFile(session));
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
-        return false;
-    }
-    return probe.error() != QLockFile::NoError && probe.error() != QLockFile::PermissionError;
+    return session == m_db.sessionId() || SessionRegistry::isAlive(m_folder, session);
 }
 
 void SqliteRecordLocker::clearSession(const QString &session)
@@ -71,7 +49,7 @@ void SqliteRecordLocker::clearSession(const QString &session)
         m_db.rollback();
         throw;
     }
-    QFile::remove(sessionFile(session));
+    QFile::remove(SessionRegistry::fileFor(m_folder, session));
 }
 
 void SqliteRecordLocker::clearDeadSessions()
@@ -134,12 +112,16 @@ bool SqliteRecordLocker::isLockedByOther(const QString &table, qint64 rowId)
     return false;
 }
 
+void SqliteRecordLocker::confirm(const QString &table, qint64 rowId)
+{
+    if (holder(table, rowId) != m_db.sessionId())
+        lock(table, rowId);
+}
+
 void SqliteRecordLocker::releaseAll()
 {
     m_db.exec(QStringLiteral("DELETE FROM molvar_bloqueos WHERE sesion = ?"), {m_db.sessionId()});
     m_db.exec(QStringLiteral("DELETE FROM molvar_sesiones WHERE sesion = ?"), {m_db.sessionId()});
-    if (m_sessionLock)
-        m_sessionLock->unlock();
 }
 
 } // namespace molvar

@@ -2,10 +2,7 @@
 
 #include "recordlocker.h"
 
-#include <QLockFile>
 #include <QString>
-
-#include <memory>
 
 namespace molvar {
 
@@ -13,22 +10,23 @@ class Database;
 
 // Record locks of SQLite sessions: a lock table in the database itself,
 // keyed by table and row, naming the holding session. A session proves it
-// is alive by holding its own lock file beside the database; the entries of
-// a session whose lock file nobody holds any longer (it died) are cleared
-// when this session starts and whenever they stand in the way.
+// is alive by the lock file its Database holds beside the database
+// (SessionRegistry); the entries of a session whose lock file nobody holds
+// any longer (it died) are cleared when this session starts and whenever
+// they stand in the way.
 class SqliteRecordLocker final : public RecordLocker
 {
 public:
     explicit SqliteRecordLocker(Database &db);
-    ~SqliteRecordLocker() override;
 
     void lock(const QString &table, qint64 rowId) override;
     void unlock(const QString &table, qint64 rowId) override;
     bool isLockedByOther(const QString &table, qint64 rowId) override;
+    void confirm(const QString &table, qint64 rowId) override;
+    void reacquire() override {}
     void releaseAll() override;
 
 private:
-    QString sessionFile(const QString &session) const;
     bool isAlive(const QString &session) const;
     void clearSession(const QString &session);
     void clearDeadSessions();
@@ -36,7 +34,6 @@ private:
 
     Database &m_db;
     QString m_folder;
-    std::unique_ptr<QLockFile> m_sessionLock;
 };
 
 } // namespace molvar

@@ -1,10 +1,12 @@
 #include "tablecomponent.h"
 
 #include "calculatedfields.h"
+#include "calculationerror.h"
 #include "componentdef.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
+#include "documenttotals.h"
 #include "recordlocker.h"
 #include "rowscan.h"
 #include "schemacatalog.h"
@@ -593,12 +595,23 @@ Record TableComponent::readRow(const QSqlQuery &query) const
     return r;
 }
 
-void TableComponent::calculate(Record &record) const
+bool TableComponent::calculate(Record &record) const
 {
-    if (m_def && m_def->totals != TotalsKind::None)
-        CalculatedFields::apply(m_def->totals, record);
+    // A record whose amounts cannot be calculated is still a record: it is
+    // read and shown (its calculated fields marked as failed), never the
+    // end of the page or the window that reads it.
+    bool ok = true;
+    if (m_def && m_def->totals != TotalsKind::None) {
+        try {
+            CalculatedFields::apply(m_def->totals, record);
+        } catch (const CalculationError &) {
+            ok = false;
+        }
+    }
+    record.setCalculationFailed(!ok);
     if (m_calcFields)
         m_calcFields(record);
+    return ok;
 }
 
 QString TableComponent::whereClause(const Condition &extra, QVariantList &params) const
@@ -1096,11 +1109,19 @@ void TableComponent::setValue(const QString &field, const QVariant &value)
     if (m_layout->at(i).kind != RecordLayout::Kind::Stored)
         throw DatabaseError(OtherError, QStringLiteral("El campo '%1' no se puede modificar").arg(field));
     const QVariant before = m_buffer.value(i);
+    const bool calculated = !m_buffer.calculationFailed();
     m_buffer.setValue(i, value);
     if (m_buffer.value(i) != before || before.isNull() != m_buffer.value(i).isNull()) {
+        // A value whose amounts cannot be calculated is refused, so that it
+        // never reaches the table; a record that already could not be (a
+        // stored one) takes any value, as the user corrects it.
+        if (!calculate(m_buffer) && calculated) {
+            m_buffer.setRaw(i, before);
+            calculate(m_buffer);
+            throw DatabaseError(OtherError, DocumentTotals::tooLargeMessage());
+        }
         m_dirty[i] = true;
         m_modified = true;
-        calculate(m_buffer);
     }
 }
 
@@ -1240,6 +1261,10 @@ void TableComponent::doUpdate()
     }
     if (sets.isEmpty())
         return;
+    // Never over another session's lock: a session whose connection was
+    // ended lost its locks, and another may have taken this one since.
+    if (m_lockedRow != 0)
+        m_db.locker().confirm(m_table->sqlName(), m_lockedRow);
     params.append(m_buffer.rowId());
     m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                   .arg(q(m_table->sqlName()), sets.join(QStringLiteral(", ")), q(rowIdColumn())),
@@ -1247,12 +1272,41 @@ void TableComponent::doUpdate()
     m_db.noteChanged(m_table->sqlName());
 }
 
+namespace {
+
+// A record is not posted without its key: an empty text is stored as NULL,
+// and the unique index of the key lets any number of NULLs through. A new
+// record needs every key field (an automatic number is given at insert); a
+// record being edited needs the key fields it changed, so that a stored
+// record with an incomplete key can still be edited in its other fields.
+void checkKey(const TableDef &table, const Record &buffer, const QList<bool> &dirty, bool inserting)
+{
+    const RecordLayout &layout = buffer.layout();
+    for (const QString &name : table.primaryKey) {
+        const int i = layout.indexOf(name);
+        if (i < 0 || (!inserting && !dirty.value(i)))
+            continue;
+        const RecordLayout::Field &f = layout.at(i);
+        const QVariant v = buffer.value(i);
+        if (f.type == FieldType::AutoInc && inserting)
+            continue;
+        const bool text = f.type == FieldType::Text || f.type == FieldType::Memo || f.type == FieldType::FmtMemo;
+        const bool empty = !v.isValid() || v.isNull() || (text && v.toString().trimmed().isEmpty());
+        if (empty)
+            throw DatabaseError::reaction(EmptyKey, QStringLiteral("Error"), QStringLiteral("Codigo no válido"))
+                .setField(f.name);
+    }
+}
+
+} // namespace
+
 void TableComponent::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     for (;;) {
         try {
+            checkKey(*m_table, m_buffer, m_dirty, m_state == State::Insert);
             if (m_state == State::Insert)
                 doInsert();
             else

@@ -157,6 +157,8 @@ public:
     QVariant value(const QString &field) const { return record().value(field); }
     double asFloat(const QString &field) const { return record().asFloat(field); }
     QString asString(const QString &field) const { return record().asString(field); }
+    // Throws DatabaseError, the field unchanged, for a value with which the
+    // record's document amounts cannot be calculated (an amount too large).
     void setValue(const QString &field, const QVariant &value);
     bool isModified() const { return m_modified; }
 
@@ -208,7 +210,8 @@ private:
     // values to bind to `params`.
     QString whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const;
     Record readRow(const QSqlQuery &q) const;
-    void calculate(Record &record) const;
+    // False (the record marked) when its document amounts cannot be calculated.
+    bool calculate(Record &record) const;
     QVariantList keyOf(const Record &record) const;
     QVariant toEngine(const QString &field, const QVariant &value) const;
     FieldType keyType(int i) const;

@@ -1,8 +1,10 @@
 #include "articlelookups.h"
 
 #include "database.h"
+#include "dialect.h"
 #include "tablecomponent.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace molvar {
@@ -23,12 +25,26 @@ std::optional<Record> byKey(Database &db, const QString &table, const QVariant &
 
 std::optional<ArticleLookups::Found> ArticleLookups::supplier(Database &db, const QString &code)
 {
-    if (code.trimmed().isEmpty())
+    const QString typed = code.trimmed();
+    if (typed.isEmpty())
         return std::nullopt;
-    const std::optional<Record> r = byKey(db, QStringLiteral("proveedores"), code);
-    if (!r)
-        return std::nullopt;
-    return Found{r->asString(QStringLiteral("Codigo")), r->asString(QStringLiteral("Nombre"))};
+    if (const std::optional<Record> r = byKey(db, QStringLiteral("proveedores"), typed))
+        return Found{r->asString(QStringLiteral("Codigo")), r->asString(QStringLiteral("Nombre"))};
+    // Typed in another case than stored ("p01" for "P01"): the codes equal
+    // ignoring case, the first in code order when several do. lower() folds
+    // ASCII letters alike on both engines; the exact comparison below
+    // decides for the others.
+    QSqlQuery q = db.reader().exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE lower(%1) = lower(?) ORDER BY %1")
+                                       .arg(Dialect::quote(QStringLiteral("Codigo")),
+                                            Dialect::quote(QStringLiteral("Nombre")),
+                                            Dialect::quote(QStringLiteral("proveedores"))),
+                                   {QVariant(typed)});
+    while (q.next()) {
+        const QString stored = q.value(0).toString();
+        if (stored.trimmed().compare(typed, Qt::CaseInsensitive) == 0)
+            return Found{stored, q.value(1).toString()};
+    }
+    return std::nullopt;
 }
 
 std::optional<ArticleLookups::Found> ArticleLookups::articleType(Database &db, double code)

@@ -22,7 +22,9 @@ public:
         QString name;   // the supplier's "Nombre", the type's "Descripcion"
     };
 
-    // The supplier of that code (proveedores.DB); none for an empty code.
+    // The supplier of that code (proveedores.DB), found without regard to
+    // case ("p01" finds "P01"); `code` of the result is as stored. None for
+    // an empty code.
     static std::optional<Found> supplier(Database &db, const QString &code);
     // The article type of that code (tipoarti.db); none for code 0.
     static std::optional<Found> articleType(Database &db, double code);

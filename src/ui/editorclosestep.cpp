@@ -11,8 +11,11 @@ QString EditorCloseStep::question(Editor editor)
                                     : QStringLiteral("¿ Cancelar edición ?");
 }
 
-bool EditorCloseStep::run(Editor editor, TableComponent &table, bool accepted, PromptService &prompts)
+bool EditorCloseStep::run(Editor editor, TableComponent &table, bool accepted, PromptService &prompts,
+                          QString *failedField)
 {
+    if (failedField)
+        failedField->clear();
     if (accepted) {
         try {
             table.post();
@@ -20,6 +23,8 @@ bool EditorCloseStep::run(Editor editor, TableComponent &table, bool accepted, P
             return false;
         } catch (const DatabaseError &e) {
             prompts.showError(e);
+            if (failedField)
+                *failedField = e.field();
             return false;
         }
         return true;

@@ -32,9 +32,11 @@ public:
     static QString question(Editor editor);
 
     // Returns whether the editor may close. Other exceptions than database
-    // and abort errors are passed on.
+    // and abort errors are passed on. When a failed post was about one field
+    // (a key left empty), `failedField` receives its name, for the editor
+    // to put the focus on its control; it is cleared otherwise.
     static bool run(Editor editor, TableComponent &table, bool accepted,
-                    PromptService &prompts = PromptService::instance());
+                    PromptService &prompts = PromptService::instance(), QString *failedField = nullptr);
 };
 
 } // namespace molvar

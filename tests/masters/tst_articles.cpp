@@ -9,6 +9,7 @@
 #include "articleprices.h"
 #include "articlestock.h"
 #include "companysession.h"
+#include "database.h"
 #include "detailgrid.h"
 #include "detailrowsmodel.h"
 #include "listcontexts.h"
@@ -30,6 +31,7 @@
 #include "windowregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -628,6 +630,79 @@ private Q_SLOTS:
         stored.open();
         QCOMPARE(stored.asString(QStringLiteral("Descripcion")), QStringLiteral("Zirconio"));
         QVERIFY(!stored.next());
+    }
+
+    // A new article saved without a code is refused with "Codigo no
+    // válido"; the editor stays open with the focus on the code and
+    // nothing is stored.
+    void emptyCodeKeepsTheEditorOpen()
+    {
+        std::unique_ptr<Tbrw2007> w(openGrid(QStringLiteral("Tbrwmateriales")));
+        bool stayedOpen = false;
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<Tarticulodlg *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            editor->edit(QStringLiteral("Descripcion"))->setText(QStringLiteral("Corona sin código"));
+            editor->edit(QStringLiteral("Descripcion"))->setFocus();
+            editor->okButton()->click();
+            stayedOpen = d.isVisible() && d.focusWidget() == editor->edit(QStringLiteral("Codigo"))
+                && editor->table().state() == TableComponent::State::Insert;
+            m_lab->prompts.queueAnswer(Answer::Yes);
+            editor->cancelButton()->click();
+            return d.result();
+        });
+        w->addRecord();
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_lab->prompts.prompts().first().caption, QStringLiteral("Error"));
+        QCOMPARE(m_lab->prompts.prompts().first().text, QStringLiteral("Codigo no válido"));
+        QCOMPARE(company().database().scalar(QStringLiteral("SELECT count(*) FROM articulos")).toInt(), 0);
+        w->close();
+    }
+
+    // A supplier's text code typed in another case than stored is found,
+    // by the editor's look-up as by the price grid's, and the code is
+    // stored as the supplier has it.
+    void supplierCodeInAnotherCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found"); // empty: no such supplier
+        QTest::newRow("as stored") << QStringLiteral("P01") << QStringLiteral("P01");
+        QTest::newRow("lower case") << QStringLiteral("p01") << QStringLiteral("P01");
+        QTest::newRow("mixed case, blanks around") << QStringLiteral(" aB-3 ") << QStringLiteral("Ab-3");
+        QTest::newRow("another code") << QStringLiteral("p02") << QString();
+    }
+    void supplierCodeInAnotherCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        addArticles({{QStringLiteral("A1"), QStringLiteral("Corona"), 1.0}});
+        addSupplier(QStringLiteral("P01"), QStringLiteral("Dental Norte"));
+        addSupplier(QStringLiteral("Ab-3"), QStringLiteral("Abasto"));
+
+        const std::optional<ArticleLookups::Found> direct = ArticleLookups::supplier(company().database(), typed);
+        QCOMPARE(direct.has_value(), !found.isEmpty());
+        if (direct)
+            QCOMPARE(direct->code.toString(), found);
+
+        runEditorOnFirstArticle([&](Tarticulodlg &editor) {
+            QLineEdit *box = editor.edit(QStringLiteral("Proveedor"));
+            box->setText(typed);
+            QCOMPARE(editor.leaveSupplier(), !found.isEmpty());
+            if (found.isEmpty()) {
+                QCOMPARE(m_lab->prompts.last().text, QStringLiteral("Proveedor no existe"));
+                m_lab->prompts.queueAnswer(Answer::Yes);
+                editor.cancelButton()->click();
+                return;
+            }
+            QCOMPARE(box->text(), found);
+            editor.okButton()->click();
+        });
+        TableComponent stored(company().database(), QStringLiteral("articulos"));
+        stored.open();
+        QCOMPARE(stored.asString(QStringLiteral("Proveedor")), found);
     }
 
     // Without the windows they open, the pickers stay disabled; a new

@@ -116,6 +116,42 @@ private Q_SLOTS:
         w->close();
     }
 
+    // A new patient whose proposed code is emptied is not stored: "Codigo
+    // no válido", the editor stays open with the focus on the code, and
+    // the code typed then saves it.
+    void emptyCodeKeepsTheEditorOpen()
+    {
+        addPatient(4, QStringLiteral("Paciente 4"));
+        std::unique_ptr<Tbrw2007> w(openGridList());
+        bool stayedOpen = false, savedAfterwards = false;
+        QStringList texts;
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<Tclientesdlg *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            d.show();
+            editor->codeEdit()->clear();
+            editor->nameEdit()->setText(QStringLiteral("Sin código"));
+            editor->nameEdit()->setFocus();
+            editor->okButton()->click();
+            stayedOpen = d.isVisible() && d.focusWidget() == editor->codeEdit()
+                && editor->table().state() == TableComponent::State::Insert;
+            for (const ScriptedPromptService::Prompt &p : m_lab->prompts.prompts())
+                texts.append(p.caption + QLatin1Char('|') + p.text);
+            editor->codeEdit()->setText(QStringLiteral("9"));
+            editor->okButton()->click();
+            savedAfterwards = !d.isVisible();
+            return d.result();
+        });
+        w->addRecord();
+        QVERIFY(stayedOpen);
+        QCOMPARE(texts, QStringList{QStringLiteral("Error|Codigo no válido")});
+        QVERIFY(savedAfterwards);
+        QCOMPARE(company().database().scalar(QStringLiteral("SELECT count(*) FROM clientes")).toInt(), 2);
+        QCOMPARE(company().database().scalar(QStringLiteral("SELECT count(*) FROM clientes WHERE \"Codigo\" IS NULL")).toInt(), 0);
+        w->close();
+    }
+
     // Chosen in selection mode: the patient's code and name.
     void gridListHandsBackCodeAndName()
     {

@@ -5,6 +5,7 @@
 // "Nuevo" and choosing a supplier's text code.
 
 #include "companysession.h"
+#include "database.h"
 #include "modalrunner.h"
 #include "picker.h"
 #include "scriptedpromptservice.h"
@@ -102,6 +103,48 @@ private Q_SLOTS:
                                                      QStringLiteral("Atención| ¿ Cancelar edición en curso ?")}));
         QCOMPARE(w->model().rowCount(), 1);
         QCOMPARE(w->model().data(w->model().index(0, 1)).toString(), QStringLiteral("Dentalia"));
+        w->close();
+    }
+
+    // Saving a new supplier without a code (or with blanks only) is refused
+    // with "Codigo no válido": the editor stays open with the focus on the
+    // code, and nothing is stored, however often it is tried.
+    void emptyCodeKeepsTheEditorOpen_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  ");
+    }
+    void emptyCodeKeepsTheEditorOpen()
+    {
+        QFETCH(QString, code);
+        std::unique_ptr<Tbrw2007> w(openGrid());
+        int refusals = 0;
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<Tprovdlg1 *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            d.show();
+            editor->codeEdit()->setText(code);
+            editor->nameEdit()->setText(QStringLiteral("Sin código"));
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                editor->nameEdit()->setFocus();
+                editor->okButton()->click();
+                if (d.isVisible() && d.focusWidget() == editor->codeEdit()
+                    && editor->table().state() == TableComponent::State::Insert)
+                    ++refusals;
+            }
+            m_lab->prompts.queueAnswer(Answer::Yes);
+            editor->cancelButton()->click();
+            return d.result();
+        });
+        w->addRecord();
+        QCOMPARE(refusals, 2);
+        QCOMPARE(shown(m_lab->prompts),
+                 (QStringList{QStringLiteral("Error|Codigo no válido"), QStringLiteral("Error|Codigo no válido"),
+                              QStringLiteral("Atención| ¿ Cancelar edición en curso ?")}));
+        QCOMPARE(w->model().rowCount(), 0);
+        QCOMPARE(m_lab->session->company()->database().scalar(QStringLiteral("SELECT count(*) FROM proveedores")).toInt(), 0);
         w->close();
     }
 

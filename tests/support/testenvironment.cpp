@@ -71,12 +71,17 @@ TestEnvironment::TestEnvironment()
         m_pgDatabase = QStringLiteral("molvar_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         runMaintenance(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_pgDatabase));
         m_engine.database = m_pgDatabase;
+        // A read-only login of its own (roles are the server's, not the
+        // database's), created by the workspace's initialisation.
+        m_engine.readOnlyUser = m_pgDatabase + QStringLiteral("_lectura");
         // The same settings the program reads, so tools started by a test
         // find the same database.
         QFile ini(m_config.path() + QStringLiteral("/molvar.ini"));
         if (ini.open(QIODevice::WriteOnly)) {
-            ini.write(QStringLiteral("[Database]\nEngine=postgresql\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
-                          .arg(m_engine.host).arg(m_engine.port).arg(m_engine.database, m_engine.user)
+            ini.write(QStringLiteral("[Database]\nEngine=postgresql\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n"
+                                     "ReadOnlyUser=%5\n")
+                          .arg(m_engine.host).arg(m_engine.port).arg(m_engine.database, m_engine.user,
+                                                                     m_engine.readOnlyUser)
                           .toUtf8());
         }
     }
@@ -89,6 +94,8 @@ TestEnvironment::~TestEnvironment()
     if (!m_pgDatabase.isEmpty()) {
         try {
             runMaintenance(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_pgDatabase));
+            // Its privileges went with the database.
+            runMaintenance(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_engine.readOnlyUser));
         } catch (...) {
         }
     }

@@ -1,6 +1,7 @@
-// CSV import: a file with any bad row imports nothing and says where the
-// problem is; a good file arrives with its quoting, accents, empty cells and
-// over-long texts handled; tables are only reached in their own database.
+// CSV import: a file with any bad row (over-long texts, NUL characters and
+// broken UTF-8 included) imports nothing and says where the problem is; a
+// good file arrives with its quoting, accents and empty cells handled;
+// tables are only reached in their own database.
 
 #include "csvimporter.h"
 #include "database.h"
@@ -50,7 +51,7 @@ private Q_SLOTS:
 
     void refusesBadInputAndImportsNothing_data();
     void refusesBadInputAndImportsNothing();
-    void importsQuotedUtf8EmptyAndLongCells();
+    void importsQuotedUtf8AndEmptyCells();
     void numbersEmptyAutomaticFieldsAfterTheHighest();
     void refusesTablesOfAnotherDatabase_data();
     void refusesTablesOfAnotherDatabase();
@@ -132,6 +133,28 @@ void TestCsvImporter::refusesBadInputAndImportsNothing_data()
     QTest::newRow("not UTF-8")
         << cabalb << notes + "A,1,2024-01-10,7,Pe\xF1" "a\n"
         << QStringLiteral("Línea 2 del archivo: el archivo no está codificado en UTF-8");
+    QTest::newRow("UTF-8 character cut by the end of the file")
+        << cabalb << notes + "A,1,2024-01-10,7,Uno\nA,2,2024-01-10,7,Pe\xC3"
+        << QStringLiteral("Línea 3 del archivo: el archivo no está codificado en UTF-8");
+    QTest::newRow("three-byte character cut by the end of the file")
+        << cabalb << notes + "A,1,2024-01-10,7,Uno\n\xE2\x82"
+        << QStringLiteral("Línea 3 del archivo: el archivo no está codificado en UTF-8");
+    QTest::newRow("lone continuation byte")
+        << cabalb << notes + "A,1,2024-01-10,7,P\x82" "a\n"
+        << QStringLiteral("Línea 2 del archivo: el archivo no está codificado en UTF-8");
+    QTest::newRow("NUL inside a text")
+        << cabalb << notes + "A,1,2024-01-10,7,Uno\nA,2,2024-01-10,7,\"Do" + QByteArray(1, '\0') + "s\"\n"
+        << QStringLiteral("Fila 2 (línea 3 del archivo), campo Nombre: contiene un carácter nulo (NUL)");
+    QTest::newRow("NUL inside a number")
+        << cabalb << notes + "A,1" + QByteArray(1, '\0') + ",2024-01-10,7,Uno\n"
+        << QStringLiteral("Fila 1 (línea 2 del archivo), campo Albaran: contiene un carácter nulo (NUL)");
+    QTest::newRow("text longer than its field")
+        << QStringLiteral("dentistas")
+        << QByteArray("Codigo,Nombre\n1,Corto\n2,Clínica Dental Peña y Asociados del Mediterráneo\n")
+        << QStringLiteral("Fila 2 (línea 3 del archivo), campo Nombre: texto de 48 caracteres, más largo que el campo (40)");
+    QTest::newRow("postal code one digit too long")
+        << QStringLiteral("dentistas") << QByteArray("Codigo,Cp\n1,080011\n")
+        << QStringLiteral("Fila 1 (línea 2 del archivo), campo Cp: texto de 6 caracteres, más largo que el campo (5)");
     QTest::newRow("bad boolean")
         << QStringLiteral("dentistas") << QByteArray("Codigo,Activo\n1,S\n2,quizá\n")
         << QStringLiteral("Fila 2 (línea 3 del archivo), campo Activo: valor lógico no válido «quizá» "
@@ -155,12 +178,13 @@ void TestCsvImporter::refusesBadInputAndImportsNothing()
     QCOMPARE(importBytes(*m_company, QStringLiteral("cabalb"), "Serie,Albaran\nB,1\n"), 1);
 }
 
-void TestCsvImporter::importsQuotedUtf8EmptyAndLongCells()
+void TestCsvImporter::importsQuotedUtf8AndEmptyCells()
 {
-    const QString longName = QStringLiteral("Clínica Dental Peña y Asociados del Mediterráneo");
-    QVERIFY(longName.size() > 40);
+    // Exactly as wide as the field: kept whole.
+    const QString fullName = QStringLiteral("Clínica Dental Peña y Asociados, Málaga.");
+    QCOMPARE(fullName.size(), 40);
     const QByteArray csv = "\xEF\xBB\xBF" "codigo,NOMBRE,Observaciones,cp,Activo,Fecha_ultima_compra,Descuento,Iva\r\n"
-                           "2,\"" + longName.toUtf8() + "\",\"Dice \"\"hola\"\", y\nen dos líneas\",080011234,S,2024-02-29,12.5,R\r\n"
+                           "2,\"" + fullName.toUtf8() + "\",\"Dice \"\"hola\"\", y\nen dos líneas\",08001,S,2024-02-29,12.5,R\r\n"
                            "\r\n"
                            "1,\"Ñandú, S.L.\",,,0,,,\r\n";
     QCOMPARE(importBytes(*m_company, QStringLiteral("dentistas"), csv), 2);
@@ -182,7 +206,7 @@ void TestCsvImporter::importsQuotedUtf8EmptyAndLongCells()
 
     const Record &full = rows.at(1);
     QCOMPARE(full.value(QStringLiteral("Codigo")), QVariant(2.0));
-    QCOMPARE(full.asString(QStringLiteral("Nombre")), longName.left(40));
+    QCOMPARE(full.asString(QStringLiteral("Nombre")), fullName);
     QCOMPARE(full.asString(QStringLiteral("Observaciones")), QStringLiteral("Dice \"hola\", y\nen dos líneas"));
     QCOMPARE(full.asString(QStringLiteral("Cp")), QStringLiteral("08001"));
     QCOMPARE(full.value(QStringLiteral("Activo")), QVariant(true));

@@ -2,9 +2,12 @@
 // and the messages on standard error, from an empty data folder to a
 // company created, filled, exported, queried and deleted.
 
+#include "database.h"
 #include "testenvironment.h"
+#include "workspace.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,9 +42,18 @@ private Q_SLOTS:
     void refusesWrongArguments_data();
     void refusesWrongArguments();
     void demoFillsAnEmptyCompanyOnce();
+    void sqlStopsAtItsTimeLimit();
+    void sqlOnPostgresqlNeedsTheReadOnlyLogin();
+    void aCompanyInUseIsNotDeleted();
+    void killedCreationLeavesNoCompanyOrAWholeOne();
 
 private:
     Run admin(const QStringList &arguments);
+    QProcessEnvironment environment() const;
+    // What the company's storage holds: tables, indexes, triggers.
+    int objectCount(const QString &code);
+    // Anything at all of the company's storage, under any name.
+    bool anyStorageOf(const QString &code);
 
     std::unique_ptr<TestEnvironment> m_env;
     QTemporaryDir m_files;
@@ -57,16 +69,20 @@ void TestMolvarAdmin::cleanup()
     m_env.reset();
 }
 
-Run TestMolvarAdmin::admin(const QStringList &arguments)
+QProcessEnvironment TestMolvarAdmin::environment() const
 {
     // The environment of the test lab: its configuration folder, where on
     // PostgreSQL molvar.ini names the lab's own database.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MOLVAR_CONFIG_DIR"), m_env->configFolder());
     env.remove(QStringLiteral("MOLVAR_HOME"));
+    return env;
+}
 
+Run TestMolvarAdmin::admin(const QStringList &arguments)
+{
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(environment());
     process.start(QStringLiteral(MOLVAR_ADMIN_BINARY), QStringList{QStringLiteral("--home"), m_env->home()} + arguments);
     process.waitForFinished(-1);
     Run run;
@@ -195,6 +211,10 @@ void TestMolvarAdmin::refusesWrongArguments_data()
         << QStringLiteral("formato desconocido: xml (csv o json)");
     QTest::newRow("sql without query") << QStringList{QStringLiteral("sql"), QStringLiteral("global")}
                                        << QStringLiteral("número de argumentos incorrecto para «sql»");
+    QTest::newRow("sql time limit")
+        << QStringList{QStringLiteral("sql"), QStringLiteral("global"), QStringLiteral("SELECT 1"),
+                       QStringLiteral("--timeout"), QStringLiteral("0")}
+        << QStringLiteral("segundos no válidos para --timeout: 0");
 }
 
 void TestMolvarAdmin::refusesWrongArguments()
@@ -225,6 +245,147 @@ void TestMolvarAdmin::demoFillsAnEmptyCompanyOnce()
     QVERIFY(r.err.startsWith(QStringLiteral("molvar-admin: ")));
     r = admin({QStringLiteral("demo"), QStringLiteral("0001"), QStringLiteral("--notes"), QStringLiteral("x")});
     QCOMPARE(r.exitCode, 1);
+}
+
+void TestMolvarAdmin::sqlStopsAtItsTimeLimit()
+{
+    QCOMPARE(admin({QStringLiteral("init")}).exitCode, 0);
+    const QString endless =
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c");
+    const Run r = admin({QStringLiteral("sql"), QStringLiteral("global"), endless, QStringLiteral("--timeout"),
+                         QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: La consulta se ha detenido: ha pasado del tiempo máximo de 1 s\n"));
+    QCOMPARE(r.out, QString());
+}
+
+// Without a read-only login, sql on PostgreSQL refuses and says how to set
+// one up; init creates it and names it in molvar.ini.
+void TestMolvarAdmin::sqlOnPostgresqlNeedsTheReadOnlyLogin()
+{
+    if (TestEnvironment::engineUnderTest() != Engine::Postgresql)
+        QSKIP("SQLite guards its read-only connection itself");
+    const QString iniPath = m_env->configFolder() + QStringLiteral("/molvar.ini");
+    QFile ini(iniPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(ini.readAll());
+    ini.close();
+    const QString login = m_env->engine().readOnlyUser;
+    text.remove(QStringLiteral("ReadOnlyUser=") + login + QLatin1Char('\n'));
+    QVERIFY(!text.contains(QStringLiteral("ReadOnlyUser")));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text.toUtf8());
+    ini.close();
+
+    m_env->workspace().initialize(); // tables, and no login named
+    Run r = admin({QStringLiteral("sql"), QStringLiteral("global"), QStringLiteral("SELECT 1")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("ReadOnlyUser=nombre")), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+
+    r = admin({QStringLiteral("init")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("Usuario de sólo lectura de las consultas: ") + login), qPrintable(r.out));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("ReadOnlyUser=") + login));
+    ini.close();
+    r = admin({QStringLiteral("sql"), QStringLiteral("global"), QStringLiteral("SELECT current_user AS u")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("u\n") + login + QLatin1Char('\n'));
+}
+
+void TestMolvarAdmin::aCompanyInUseIsNotDeleted()
+{
+    QCOMPARE(admin({QStringLiteral("init")}).exitCode, 0);
+    QCOMPARE(admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0001"),
+                    QStringLiteral("Uno"), QStringLiteral("2026")}).exitCode, 0);
+    {
+        auto open = m_env->openCompany(QStringLiteral("0001"));
+        const Run r = admin({QStringLiteral("company"), QStringLiteral("delete"), QStringLiteral("0001")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("molvar-admin: La empresa está en uso en otro puesto\n"));
+        QCOMPARE(admin({QStringLiteral("company"), QStringLiteral("list")}).out, QStringLiteral("0001\tUno\t2026\n"));
+        QVERIFY(open->hasTable(QStringLiteral("cabalb")));
+    }
+    QCOMPARE(admin({QStringLiteral("company"), QStringLiteral("delete"), QStringLiteral("0001")}).exitCode, 0);
+}
+
+int TestMolvarAdmin::objectCount(const QString &code)
+{
+    auto db = m_env->workspace().openCompany(code);
+    if (db->engine() == Engine::Sqlite)
+        return db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt();
+    return db->scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = ?"),
+                      {Workspace::companySchema(code)})
+        .toInt();
+}
+
+bool TestMolvarAdmin::anyStorageOf(const QString &code)
+{
+    if (TestEnvironment::engineUnderTest() == Engine::Sqlite) {
+        const QStringList entries = QDir(m_env->home()).entryList({QStringLiteral("db") + code + QLatin1Char('*')},
+                                                                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return !entries.isEmpty();
+    }
+    auto global = m_env->workspace().openGlobal();
+    return global->scalar(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name LIKE ?"),
+                          {QString(QStringLiteral("db") + code + QLatin1Char('%'))})
+               .toInt()
+        > 0;
+}
+
+// kill -9 at moments spread over a whole creation: afterwards (once the
+// companies are listed, as at start) the company is either absent, with no
+// storage of it left anywhere, or listed and complete.
+void TestMolvarAdmin::killedCreationLeavesNoCompanyOrAWholeOne()
+{
+    QCOMPARE(admin({QStringLiteral("init")}).exitCode, 0);
+    const QStringList create{QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0009"),
+                             QStringLiteral("Nueve"), QStringLiteral("2026")};
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(admin(create).exitCode, 0);
+    const qint64 whole = clock.elapsed();
+    const int complete = objectCount(QStringLiteral("0009"));
+    QVERIFY(complete > 100);
+    QCOMPARE(admin({QStringLiteral("company"), QStringLiteral("delete"), QStringLiteral("0009")}).exitCode, 0);
+
+    const int moments = 12;
+    int listed = 0;
+    for (int k = 0; k < moments; ++k) {
+        const qint64 at = whole * k / (moments - 1);
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(MOLVAR_ADMIN_BINARY), QStringList{QStringLiteral("--home"), m_env->home()} + create);
+        QVERIFY(process.waitForStarted());
+        if (k < moments - 1) {
+            process.waitForFinished(int(at));
+            process.kill(); // SIGKILL
+        }
+        process.waitForFinished(-1);
+
+        const Run list = admin({QStringLiteral("company"), QStringLiteral("list")});
+        QCOMPARE(list.exitCode, 0);
+        const QString moment = QStringLiteral("killed after %1 of %2 ms").arg(at).arg(whole);
+        if (list.out.contains(QStringLiteral("0009\t"))) {
+            ++listed;
+            QVERIFY2(objectCount(QStringLiteral("0009")) == complete, qPrintable(moment));
+            if (TestEnvironment::engineUnderTest() == Engine::Sqlite) {
+                Database copy(EngineConfig(), DatabaseKind::Work,
+                              m_env->workspace().folder().companyDatabaseFile(QStringLiteral("0009")),
+                              Database::Access::ReadOnly);
+                copy.open();
+                QCOMPARE(copy.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+            }
+            QCOMPARE(admin({QStringLiteral("company"), QStringLiteral("delete"), QStringLiteral("0009")}).exitCode, 0);
+        } else {
+            QVERIFY2(!anyStorageOf(QStringLiteral("0009")), qPrintable(moment));
+        }
+        QVERIFY2(!anyStorageOf(QStringLiteral("0009")), qPrintable(moment));
+    }
+    // The last run is not killed.
+    QVERIFY(listed > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMolvarAdmin)

@@ -51,9 +51,15 @@ private Q_SLOTS:
     void engineRefusesWritesThatStartLikeQueries();
     void printsRowsTabSeparated_data();
     void printsRowsTabSeparated();
+    void refusesWhatOnlyTheGuardStops_data();
+    void refusesWhatOnlyTheGuardStops();
+    void stopsRunawayQueries_data();
+    void stopsRunawayQueries();
+    void postgresqlNeedsAReadOnlyLogin();
 
 private:
-    QString run(const QString &sql);
+    QString run(const QString &sql, const ReadOnlySession::Limits &limits = {});
+    QString refusalOfRun(const QString &sql, const ReadOnlySession::Limits &limits = {});
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Database> m_db;
@@ -77,12 +83,22 @@ void TestReadOnlyQuery::cleanup()
     m_env.reset();
 }
 
-QString TestReadOnlyQuery::run(const QString &sql)
+QString TestReadOnlyQuery::run(const QString &sql, const ReadOnlySession::Limits &limits)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    ReadOnlyQuery(*m_db).run(sql, out);
+    ReadOnlyQuery(*m_db, limits).run(sql, out);
     return QString::fromUtf8(out.data());
+}
+
+QString TestReadOnlyQuery::refusalOfRun(const QString &sql, const ReadOnlySession::Limits &limits)
+{
+    try {
+        run(sql, limits);
+    } catch (const DatabaseError &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 void TestReadOnlyQuery::acceptsOneReadingStatement_data()
@@ -235,6 +251,104 @@ void TestReadOnlyQuery::printsRowsTabSeparated()
     QFETCH(QString, output);
 
     QCOMPARE(run(sql), output);
+}
+
+// What passes the first-keyword check and only the guard of the session
+// stops: the SQLite authorizer, the PostgreSQL read-only login. "%1" in a
+// statement is the process id of the application's own connection.
+void TestReadOnlyQuery::refusesWhatOnlyTheGuardStops_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+
+    const QString onlyReads = QStringLiteral("Sólo se admiten consultas de lectura: ");
+    const Engine sqlite = Engine::Sqlite;
+    const Engine pg = Engine::Postgresql;
+    QTest::newRow("load_extension") << sqlite << QStringLiteral("SELECT load_extension('/tmp/x.so')")
+                                    << onlyReads + QStringLiteral("no se permite la función load_extension");
+    QTest::newRow("tokenizer pointer") << sqlite << QStringLiteral("SELECT fts3_tokenizer('simple')")
+                                       << onlyReads + QStringLiteral("no se permite la función fts3_tokenizer");
+    QTest::newRow("WITH ... DELETE, SQLite") << sqlite << QStringLiteral("WITH x AS (SELECT 1) DELETE FROM dentistas")
+                                             << onlyReads + QStringLiteral("no se permite escribir en la tabla dentistas");
+    QTest::newRow("ending another session") << pg << QStringLiteral("SELECT pg_terminate_backend(%1)")
+                                            << onlyReads + QStringLiteral("el usuario de sólo lectura no tiene permiso "
+                                                                          "para lo que pide la consulta");
+    // PostgreSQL lets a read-only transaction create one; it goes with the
+    // transaction, which is never committed.
+    QTest::newRow("large object") << pg << QStringLiteral("SELECT lo_create(0) IS NOT NULL AS creado") << QString();
+    QTest::newRow("WITH ... DELETE, PostgreSQL") << pg << QStringLiteral("WITH x AS (SELECT 1) DELETE FROM dentistas")
+                                                 << onlyReads + QStringLiteral("la consulta intenta escribir");
+}
+
+void TestReadOnlyQuery::refusesWhatOnlyTheGuardStops()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    if (engine != m_db->engine())
+        QSKIP("another engine's case");
+
+    if (sql.contains(QLatin1String("%1")))
+        sql = sql.arg(m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+    QCOMPARE(refusalOfRun(sql), message);
+    // Nothing happened: the rows are there and the connection still works.
+    QCOMPARE(rowCount(*m_db, QStringLiteral("dentistas")), 3);
+    if (engine == Engine::Postgresql)
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+}
+
+void TestReadOnlyQuery::stopsRunawayQueries_data()
+{
+    QTest::addColumn<QString>("engines");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<qint64>("maxMemoryMb");
+    QTest::addColumn<QString>("message");
+
+    const QString stopped = QStringLiteral("La consulta se ha detenido: ");
+    const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+    QTest::newRow("endless recursion") << QStringLiteral("sqlite postgresql") << endless + QStringLiteral("SELECT count(*) FROM c")
+                                       << qint64(512) << stopped + QStringLiteral("ha pasado del tiempo máximo de 1 s");
+    QTest::newRow("endless rows") << QStringLiteral("sqlite postgresql") << endless + QStringLiteral("SELECT x FROM c")
+                                  << qint64(512) << stopped + QStringLiteral("ha pasado del tiempo máximo de 1 s");
+    QTest::newRow("growing sort") << QStringLiteral("sqlite") << endless + QStringLiteral("SELECT x FROM c ORDER BY x DESC")
+                                  << qint64(8) << stopped + QStringLiteral("necesita más memoria de la permitida (8 MB)");
+    QTest::newRow("huge value") << QStringLiteral("sqlite") << QStringLiteral("SELECT zeroblob(1e9)") << qint64(512)
+                                << stopped + QStringLiteral("un valor del resultado pasa del tamaño máximo de 64 MB");
+    QTest::newRow("sleeping") << QStringLiteral("postgresql") << QStringLiteral("SELECT pg_sleep(100000)") << qint64(512)
+                              << stopped + QStringLiteral("ha pasado del tiempo máximo de 1 s");
+}
+
+void TestReadOnlyQuery::stopsRunawayQueries()
+{
+    QFETCH(QString, engines);
+    QFETCH(QString, sql);
+    QFETCH(qint64, maxMemoryMb);
+    QFETCH(QString, message);
+    if (!engines.contains(TestEnvironment::engineName()))
+        QSKIP("another engine's case");
+
+    ReadOnlySession::Limits limits;
+    limits.timeoutSeconds = 1;
+    limits.maxMemoryBytes = maxMemoryMb << 20;
+    QCOMPARE(refusalOfRun(sql, limits), message);
+}
+
+void TestReadOnlyQuery::postgresqlNeedsAReadOnlyLogin()
+{
+    if (m_db->engine() != Engine::Postgresql)
+        QSKIP("SQLite guards its read-only connection itself");
+    EngineConfig config = m_db->config();
+    config.readOnlyUser.clear();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    try {
+        ReadOnlyQuery(config, DatabaseKind::Company, m_db->location()).run(QStringLiteral("SELECT 1"), out);
+        QFAIL("ran as the application's own role");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), ReadOnlySession::missingLoginMessage());
+    }
+    QVERIFY(out.data().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReadOnlyQuery)

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
+#include "record.h"
 #include "rowwriter.h"
 #include "tabledef.h"
 #include "tabletarget.h"
@@ -123,7 +124,19 @@ qint64 CsvImporter::import(const QString &tableName, QIODevice &input)
             if (columns.at(c) < 0)
                 continue;
             const FieldDef &field = table.fields.at(columns.at(c));
-            const QString problem = ValueText::parse(field.type, cells.at(c), values[columns.at(c)]);
+            const QString &cell = cells.at(c);
+            // What the table would not keep as it is: a NUL (the engines
+            // end or refuse the text there) and a text longer than its
+            // field (the table cuts it).
+            if (cell.contains(QChar(0)))
+                refuseRow(row, line, field.name, QStringLiteral("contiene un carácter nulo (NUL)"));
+            if (field.type == FieldType::Text && Record::cutToWidth(cell, field.width) != cell) {
+                refuseRow(row, line, field.name,
+                          QStringLiteral("texto de %1 caracteres, más largo que el campo (%2)")
+                              .arg(cell.size())
+                              .arg(field.width));
+            }
+            const QString problem = ValueText::parse(field.type, cell, values[columns.at(c)]);
             if (!problem.isEmpty())
                 refuseRow(row, line, field.name, problem);
         }

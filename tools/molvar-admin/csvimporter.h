@@ -16,13 +16,13 @@ class Database;
 // named after a calculated or lookup field of the table's main component
 // (those an export adds) are ignored, so an exported file imports back;
 // any other name is refused. Values are
-// read as ValueText describes; an empty cell is an empty field; text longer
-// than its field is cut to the field's width. An automatic number left empty
-// continues from the highest one in the table.
+// read as ValueText describes; an empty cell is an empty field. An automatic
+// number left empty continues from the highest one in the table.
 //
 // All or nothing: the rows go in through one prepared statement inside one
 // transaction, and the first bad row - a value that is not of its field's
-// type, a cell count that differs from the header, a duplicate key - stops
+// type, a text longer than its field's width, a NUL character, a cell count
+// that differs from the header, a duplicate key - stops
 // the import and undoes it. The refusal throws DatabaseError naming the data
 // row (1-based, the header not counted), the line of the file where that
 // row begins, and the field when there is one. Entirely empty lines are

@@ -15,6 +15,24 @@ const QChar kLf = QLatin1Char('\n');
 const QChar kCr = QLatin1Char('\r');
 const QString kNotUtf8 = QStringLiteral("el archivo no está codificado en UTF-8");
 
+// Whether `tail`, the last bytes of the input, ends before the last UTF-8
+// sequence it begins is complete (a lead byte expecting more continuation
+// bytes than follow it).
+bool endsInsideCharacter(const QByteArray &tail)
+{
+    int continuations = 0;
+    for (qsizetype i = tail.size() - 1; i >= 0; --i) {
+        const auto b = static_cast<unsigned char>(tail.at(i));
+        if ((b & 0xC0) == 0x80) {
+            ++continuations;
+            continue;
+        }
+        const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return continuations + 1 < length;
+    }
+    return false;
+}
+
 } // namespace
 
 CsvReader::CsvReader(QIODevice &device)
@@ -36,12 +54,15 @@ bool CsvReader::ensure()
         const QByteArray block = m_device.read(kBlock);
         if (block.isEmpty()) {
             // The decoder keeps the bytes of a character cut by the end of
-            // a block for the next one; one cut by the end of the file is
-            // dropped.
+            // a block for the next one; a character cut by the end of the
+            // file is malformed input, not a character to drop.
             m_deviceDone = true;
             m_buffer.clear();
+            if (endsInsideCharacter(m_tail))
+                malformed(m_line, kNotUtf8);
         } else {
             m_buffer = m_decoder(block);
+            m_tail = QByteArray(m_tail + block).right(3);
         }
         m_pos = 0;
         if (m_decoder.hasError() && m_badChar < 0) {

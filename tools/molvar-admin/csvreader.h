@@ -14,9 +14,9 @@ namespace molvar {
 // A byte-order mark at the start is skipped.
 //
 // The device is read a block at a time, so a file of any size costs the
-// memory of one record. Malformed input (invalid UTF-8, a quote that is
-// never closed, text after a closing quote) throws DatabaseError naming
-// the line of the file.
+// memory of one record. Malformed input (invalid UTF-8, a character cut
+// by the end of the file, a quote that is never closed, text after a
+// closing quote) throws DatabaseError naming the line of the file.
 class CsvReader
 {
 public:
@@ -34,6 +34,7 @@ private:
     QIODevice &m_device;
     QStringDecoder m_decoder;
     QString m_buffer;
+    QByteArray m_tail; // the last bytes read, to find a character cut by the end
     qsizetype m_pos = 0;
     qsizetype m_badChar = -1; // where invalid UTF-8 was found in m_buffer
     qint64 m_line = 1;

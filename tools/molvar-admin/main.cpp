@@ -8,6 +8,8 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "demodatagenerator.h"
+#include "enginesettings.h"
+#include "readonlylogin.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
 #include "tableexporter.h"
@@ -42,7 +44,8 @@ QString usageText()
         "  import EMPRESA TABLA ARCHIVO.csv    añade las filas de un CSV a una tabla\n"
         "  export EMPRESA TABLA [--format csv|json]\n"
         "                                      escribe una tabla en la salida estándar\n"
-        "  sql EMPRESA \"SELECT ...\"            ejecuta una consulta de lectura\n"
+        "  sql EMPRESA \"SELECT ...\" [--timeout SEGUNDOS]\n"
+        "                                      ejecuta una consulta de lectura (30 s como mucho)\n"
         "  demo EMPRESA [--notes N] [--seed S]  llena una empresa vacía con datos de demostración\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
@@ -129,6 +132,22 @@ void runInit(const Workspace &ws, const QStringList &args)
     // A new installation starts with the provinces; a lab's own are kept.
     ReferenceData::fillProvinces(*openGlobal(ws));
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
+    if (ws.engine().engine != Engine::Postgresql)
+        return;
+    // The login that «sql» runs as: created here when the server lets this
+    // user create roles, and named in molvar.ini.
+    const bool named = !ws.engine().readOnlyUser.isEmpty();
+    const QString login = named ? ws.engine().readOnlyUser : ReadOnlyLogin::defaultName(ws.engine());
+    if (!ReadOnlyLogin::prepare(*openGlobal(ws), login)) {
+        print(stdout, QStringLiteral("Aviso: el usuario %1 de PostgreSQL no puede crear roles, así que no hay usuario "
+                                     "de sólo lectura «%2» y «molvar-admin sql» no funcionará hasta que se cree "
+                                     "(vea README).\n")
+                          .arg(ws.engine().user, login));
+        return;
+    }
+    if (!named && !EngineSettings::saveReadOnlyUser(login))
+        throw DatabaseError(OtherError, QStringLiteral("No se puede escribir %1").arg(EngineSettings::iniFile()));
+    print(stdout, QStringLiteral("Usuario de sólo lectura de las consultas: %1\n").arg(login));
 }
 
 void runCompany(const Workspace &ws, const QStringList &args)
@@ -221,10 +240,40 @@ void runExport(const Workspace &ws, const QStringList &args)
 
 void runSql(const Workspace &ws, const QStringList &args)
 {
-    expectCount(args, 2, QStringLiteral("sql"));
-    std::unique_ptr<Database> db = openTarget(ws, args.at(0));
+    QStringList positional;
+    ReadOnlySession::Limits limits;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        QString value;
+        if (a == QLatin1String("--timeout")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("faltan los segundos después de --timeout")};
+            value = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--timeout="))) {
+            value = a.mid(10);
+        } else {
+            positional.append(a);
+            continue;
+        }
+        bool ok = false;
+        limits.timeoutSeconds = value.toInt(&ok);
+        if (!ok || limits.timeoutSeconds < 1 || limits.timeoutSeconds > 86400)
+            throw UsageError{QStringLiteral("segundos no válidos para --timeout: %1").arg(value)};
+    }
+    expectCount(positional, 2, QStringLiteral("sql"));
+    const QString code = positional.at(0);
+    // The query gets a read-only session of its own; nothing here opens
+    // the data for writing.
+    std::unique_ptr<ReadOnlyQuery> query;
+    if (isGlobal(code)) {
+        openGlobal(ws);
+        query = std::make_unique<ReadOnlyQuery>(ws.engine(), DatabaseKind::Global, ws.globalLocation(), limits);
+    } else {
+        checkCompanyCode(ws, code);
+        query = std::make_unique<ReadOnlyQuery>(ws.engine(), DatabaseKind::Company, ws.companyLocation(code), limits);
+    }
     StandardOutput out;
-    ReadOnlyQuery(*db).run(args.at(1), out.device());
+    query->run(positional.at(1), out.device());
     out.finish();
 }
 

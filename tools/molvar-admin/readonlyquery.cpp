@@ -174,10 +174,18 @@ void writeOut(QIODevice &out, QString &text)
 
 } // namespace
 
-ReadOnlyQuery::ReadOnlyQuery(Database &db)
-    : m_db(db)
+ReadOnlyQuery::ReadOnlyQuery(const Database &db, const ReadOnlySession::Limits &limits)
+    : ReadOnlyQuery(db.config(), db.kind(), db.location(), limits)
 {
 }
+
+ReadOnlyQuery::ReadOnlyQuery(const EngineConfig &config, DatabaseKind kind, const QString &location,
+                             const ReadOnlySession::Limits &limits)
+    : m_session(std::make_unique<ReadOnlySession>(config, kind, location, limits))
+{
+}
+
+ReadOnlyQuery::~ReadOnlyQuery() = default;
 
 QString ReadOnlyQuery::singleStatement(const QString &sql, Engine engine)
 {
@@ -222,9 +230,8 @@ QString ReadOnlyQuery::escape(const QString &text)
 
 qint64 ReadOnlyQuery::run(const QString &sql, QIODevice &out)
 {
-    Database &reader = m_db.reader();
-    const QString statement = singleStatement(sql, reader.engine());
-    QSqlQuery query = reader.stream(statement);
+    const QString statement = singleStatement(sql, m_session->engine());
+    QSqlQuery query = m_session->run(statement);
 
     QString text;
     const QSqlRecord columns = query.record();
@@ -247,11 +254,9 @@ qint64 ReadOnlyQuery::run(const QString &sql, QIODevice &out)
         if (text.size() >= kFlushBytes)
             writeOut(out, text);
     }
-    // A row the engine fails to produce ends the loop like the last one.
-    if (query.lastError().isValid()) {
-        const QSqlError err = query.lastError();
-        throw DatabaseError(OtherError, err.databaseText().isEmpty() ? err.text() : err.databaseText(), err.text());
-    }
+    // A row the engine fails to produce (a limit reached on the way) ends
+    // the loop like the last one.
+    m_session->checkFinished(query);
     writeOut(out, text);
     return rows;
 }

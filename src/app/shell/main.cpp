@@ -8,9 +8,12 @@
 
 #include "companysession.h"
 #include "databaseerror.h"
+#include "folderlists.h"
 #include "instanceguard.h"
 #include "masterswindows.h"
 #include "promptservice.h"
+#include "secretstore.h"
+#include "startupfailure.h"
 #include "startupsettings.h"
 #include "taboutform.h"
 #include "testilo.h"
@@ -77,8 +80,15 @@ int main(int argc, char *argv[])
         TAboutForm::registerWindow();
         Tempresadlg::registerWindow();
         MastersWindows::registerAll();
-        Tprincipal window(session);
-        session.openGlobals();
+        std::unique_ptr<Tprincipal> mainWindow;
+        StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
+            mainWindow = std::make_unique<Tprincipal>(session);
+            // The SMS account, kept for the whole run; its password comes
+            // from the secret store (and leaves an old sms.ini).
+            session.readSmsAccount(SecretStore(FolderLists::settingsFolder()));
+        });
+        Tprincipal &window = *mainWindow;
+        StartupFailure::during(StartupFailure::Stage::GlobalTables, [&] { session.openGlobals(); });
         // The grid style sheets shared by every list window.
         Testilo::instance().load(Testilo::programFile(session.workspace().folder().root()));
         // The private work tables come fresh from the templates at every start.
@@ -102,12 +112,17 @@ int main(int argc, char *argv[])
             manager.cancel();
         });
         return app.exec();
-    } catch (const DatabaseError &e) {
+    } catch (const StartupFailure &f) {
         splash.reset();
-        showFailure(e.message());
+        PromptService::instance().showMessage(f.caption(), f.text(),
+                                              f.isInformation() ? PromptService::Icon::Information
+                                                                : PromptService::Icon::Error);
     } catch (...) {
+        // An ordinary error shows its own message; only a failure of
+        // unknown kind has none.
         splash.reset();
-        showFailure(QStringLiteral("Fallo de excepción general"));
+        const QString message = StartupFailure::currentMessage();
+        showFailure(message.isEmpty() ? QStringLiteral("Fallo de excepción general") : message);
     }
     return 1;
 }

@@ -193,10 +193,15 @@ void Tbrwemp::deleteCompany()
             m_progress->setMaximum(total);
             m_progress->setValue(done);
         });
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &e) {
         m_progress->hide();
-        PromptService::instance().showMessage(QStringLiteral("Error"), QStringLiteral("Error al borrar empresa"),
-                                              PromptService::Icon::Error);
+        if (e.code() == CompanyInUse) {
+            // Another workstation works on it: nothing was deleted.
+            PromptService::instance().showError(e);
+        } else {
+            PromptService::instance().showMessage(QStringLiteral("Error"), QStringLiteral("Error al borrar empresa"),
+                                                  PromptService::Icon::Error);
+        }
     }
     m_progress->hide();
     reload();

@@ -83,6 +83,11 @@ Tprincipal::~Tprincipal()
         delete w.data();
 }
 
+const StartupSettings::Printing &Tprincipal::printing() const
+{
+    return m_session.printing();
+}
+
 void Tprincipal::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("Principal"));
@@ -351,7 +356,7 @@ bool Tprincipal::startCompany()
     if (!ok)
         return false;
     setWindowTitle(m_session.caption());
-    m_printing = m_session.settings().printing();
+    m_session.readPrinting();
     return true;
 }
 

@@ -64,7 +64,8 @@ public:
     static QIcon programIcon();
     QMdiArea *workArea() const { return m_workArea; }
 
-    const StartupSettings::Printing &printing() const { return m_printing; }
+    // The printing preferences, kept on the session for every window.
+    const StartupSettings::Printing &printing() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -96,7 +97,6 @@ private:
     QToolBar *m_shortcuts = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QPointer<QWidget>> m_singles;
-    StartupSettings::Printing m_printing;
     QPixmap m_wallpaper;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;

@@ -40,11 +40,31 @@ EditorDialog::~EditorDialog() = default;
 
 void EditorDialog::done(int result)
 {
-    if (!EditorCloseStep::run(m_kind, m_table, result == QDialog::Accepted)) {
-        focusAfterRefusedClose();
+    QString failedField;
+    if (!EditorCloseStep::run(m_kind, m_table, result == QDialog::Accepted, PromptService::instance(),
+                              &failedField)) {
+        // A post refused over one field (an empty key) continues on that
+        // field's control: controls are named after their fields.
+        if (QWidget *control = fieldControl(failedField))
+            control->setFocus(Qt::OtherFocusReason);
+        else
+            focusAfterRefusedClose();
         return;
     }
     QDialog::done(result);
+}
+
+QWidget *EditorDialog::fieldControl(const QString &field) const
+{
+    if (field.isEmpty())
+        return nullptr;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *w : controls) {
+        if (w->objectName().compare(field, Qt::CaseInsensitive) == 0 && w->isEnabled() && w->isVisibleTo(this)
+            && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    }
+    return nullptr;
 }
 
 void EditorDialog::showEvent(QShowEvent *event)

@@ -36,8 +36,13 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-    // Runs the close step; the editor closes only when it allows.
+    // Runs the close step; the editor closes only when it allows. A post
+    // refused over one field puts the focus on that field's control (the
+    // enabled control named after it), else focusAfterRefusedClose() runs.
     void done(int result) override;
+    // The enabled, visible control whose object name is `field` (ignoring
+    // case); nullptr when there is none.
+    QWidget *fieldControl(const QString &field) const;
 
 protected:
     void showEvent(QShowEvent *event) override;

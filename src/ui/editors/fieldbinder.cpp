@@ -1,6 +1,7 @@
 #include "fieldbinder.h"
 
 #include "databaseerror.h"
+#include "documenttotals.h"
 #include "promptservice.h"
 #include "record.h"
 #include "recordlayout.h"
@@ -18,6 +19,8 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <cmath>
 
 namespace molvar {
 
@@ -175,7 +178,16 @@ void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field)
         if (m_loading || !m_table)
             return;
         bool ok = false;
-        const QVariant value = parseText(typeOf(*m_table, field), text, &ok);
+        const FieldType type = typeOf(*m_table, field);
+        const QVariant value = parseText(type, text, &ok);
+        if (ok && type == FieldType::Float && std::abs(value.toDouble()) > DocumentTotals::LargestAmount) {
+            // Beyond what the totals compute: refused as it is typed, the
+            // box shows the value the field kept and keeps the focus.
+            PromptService::instance().showMessage(QStringLiteral("Error"), DocumentTotals::largestAmountMessage(),
+                                                  PromptService::Icon::Error);
+            reload(field);
+            return;
+        }
         // A number being typed ("-", "1,") is written once it is one.
         if (ok)
             write(field, value);

@@ -145,7 +145,15 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         const int at = index.row() - (index.row() / m_pageSize) * m_pageSize;
         if (at >= page->rows.size())
             return QVariant();
-        raw = rawValue(page->rows.at(at), index.column());
+        const Record &record = page->rows.at(at);
+        // Amounts that could not be calculated show as an error, not as
+        // figures.
+        if (record.calculationFailed() && role == Qt::DisplayRole) {
+            const int i = record.layout().indexOf(column.field);
+            if (i >= 0 && record.layout().at(i).kind == RecordLayout::Kind::Calculated)
+                return QStringLiteral("#Error");
+        }
+        raw = rawValue(record, index.column());
     }
     if (role == Qt::DisplayRole)
         return formatValue(column, raw);

@@ -308,6 +308,29 @@ private Q_SLOTS:
         QVERIFY(list.isVisible());
     }
 
+    // Another workstation has the company open: after both questions the
+    // list says so in a stop box, and the company stays.
+    void aCompanyInUseIsNotDeleted()
+    {
+        lab(kTwoCompanies);
+        auto elsewhere = m_lab->env.openCompany(QStringLiteral("0002"));
+        Tbrwemp list(*m_lab->session);
+        list.show();
+        list.setCurrentCode(QStringLiteral("0002"));
+        m_lab->prompts.queueAnswer(Answer::Yes);
+        m_lab->prompts.queueAnswer(Answer::Yes);
+        list.button(QStringLiteral("Eliminar empresa"))->click();
+
+        const QList<ScriptedPromptService::Prompt> &asked = m_lab->prompts.prompts();
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(2).caption, QStringLiteral("Aviso"));
+        QCOMPARE(asked.at(2).text, QStringLiteral("La empresa está en uso en otro puesto"));
+        QVERIFY(codes(list).contains(QStringLiteral("0002")));
+        QVERIFY(m_lab->env.workspace().companyExists(QStringLiteral("0002")));
+        QVERIFY(elsewhere->hasTable(QStringLiteral("cabalb")));
+        QVERIFY(list.progressBar()->isHidden());
+    }
+
     void deletingFromAnEmptyListAsksNothing()
     {
         lab();

@@ -3,6 +3,10 @@
 
 #include "shelltestlab.h"
 
+#include "companysession.h"
+#include "secretstore.h"
+#include "smssettings.h"
+
 #include "commandtable.h"
 #include "lockkeys.h"
 #include "tbrwemp.h"
@@ -23,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -141,11 +146,41 @@ private Q_SLOTS:
             ini.setValue(QStringLiteral("Listados/Ancho"), 120);
             ini.setValue(QStringLiteral("Listados/Alto"), 80);
         }
-        Tprincipal window(*m_lab->session);
-        QVERIFY(window.startCompany());
-        QCOMPARE(window.printing().invoicePrinter, QStringLiteral("Laser"));
-        QCOMPARE(window.printing().paperWidth, 120);
-        QCOMPARE(window.printing().paperHeight, 80);
+        {
+            Tprincipal window(*m_lab->session);
+            QVERIFY(window.startCompany());
+            QCOMPARE(window.printing().invoicePrinter, QStringLiteral("Laser"));
+            QCOMPARE(window.printing().paperWidth, 120);
+            QCOMPARE(window.printing().paperHeight, 80);
+        }
+        // Kept on the session for the windows that print, whatever the
+        // file holds now.
+        QSettings(m_lab->session->settings().iniFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Impresoras/Facturas"), QStringLiteral("Otra"));
+        QCOMPARE(m_lab->session->printing().invoicePrinter, QStringLiteral("Laser"));
+        QCOMPARE(m_lab->session->printing().paper, 2);
+        QCOMPARE(m_lab->session->printing().paperHeight, 80);
+    }
+
+    // The SMS account of sms.ini in the data folder is kept on the session,
+    // its password taken from the store.
+    void startUpReadsTheSmsAccount()
+    {
+        lab(kTwoCompanies);
+        const QString root = m_lab->session->workspace().folder().root();
+        {
+            QSettings ini(SmsSettings::iniFile(root), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Usuario"), QStringLiteral("lab"));
+            ini.setValue(QStringLiteral("Clave"), QStringLiteral("s3creta"));
+            ini.setValue(QStringLiteral("Cuenta"), QStringLiteral("C-77"));
+        }
+        QTemporaryDir user;
+        SecretStore store(user.path(), SecretStore::Backend::File);
+        QVERIFY(m_lab->session->readSmsAccount(store));
+        QCOMPARE(m_lab->session->sms().user, QStringLiteral("lab"));
+        QCOMPARE(m_lab->session->sms().password, QStringLiteral("s3creta"));
+        QCOMPARE(m_lab->session->sms().account, QStringLiteral("C-77"));
+        QVERIFY(!QSettings(SmsSettings::iniFile(root), QSettings::IniFormat).contains(QStringLiteral("Clave")));
     }
 
     void changingCompany()

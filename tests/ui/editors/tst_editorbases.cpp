@@ -7,6 +7,7 @@
 #include "keyboardfilter.h"
 #include "scriptedpromptservice.h"
 #include "tablecomponent.h"
+#include "tdm1.h"
 #include "testenvironment.h"
 #include "twnddatos.h"
 #include "twnddonnee.h"
@@ -172,6 +173,11 @@ private Q_SLOTS:
             row("duplicate code stays open")
                 << master << true << QStringLiteral("1") << QStringLiteral("Azul") << QStringLiteral("ok") << none
                 << false << duplicate << (master ? code : name) << blanco;
+            // Whatever the editor's own rule, a refused empty key sends the
+            // user to the control of that field.
+            row("new record without code stays open on the code")
+                << master << true << none << QStringLiteral("Azul") << QStringLiteral("ok") << none
+                << false << QStringLiteral("Error|Codigo no válido") << code << blanco;
             row("modified new record kept")
                 << master << true << QStringLiteral("2") << QStringLiteral("Azul") << QStringLiteral("cancel")
                 << QStringLiteral("no") << false << question << (master ? code : name) << blanco;
@@ -512,6 +518,59 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), QStringLiteral("1234,5"));
         QVERIFY(m_prompts.prompts().isEmpty());
         m_colours->cancel();
+    }
+
+    // An invoice amount beyond what its totals can compute is refused as it
+    // is typed: a message, the box back to the amount kept, the focus still
+    // in the box; a value the box takes but the totals cannot (a discount
+    // that overflows the gross amount) is refused by the record the same way.
+    void amountBeyondTheTotalsIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("prompt"); // "caption|text"; empty: taken
+        QTest::addColumn<double>("kept");
+
+        QTest::newRow("gross amount 9,2e16")
+            << QStringLiteral("IMPORTE") << QStringLiteral("92000000000000000") << QStringLiteral("Error|Número demasiado grande: el máximo es 90.000.000.000.000,00")
+            << 1e13;
+        QTest::newRow("negative gross amount")
+            << QStringLiteral("IMPORTE") << QStringLiteral("-90000000000001") << QStringLiteral("Error|Número demasiado grande: el máximo es 90.000.000.000.000,00")
+            << 1e13;
+        QTest::newRow("largest gross amount")
+            << QStringLiteral("IMPORTE") << QStringLiteral("90.000.000.000.000,00") << QString() << 9e13;
+        QTest::newRow("discount that overflows the totals")
+            << QStringLiteral("DTO") << QStringLiteral("1000000000") << QStringLiteral("Error|Importe demasiado grande: con este valor no se pueden calcular los totales")
+            << 10.0;
+    }
+    void amountBeyondTheTotalsIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, prompt);
+        QFETCH(double, kept);
+
+        auto module = m_env->companyModule();
+        TableComponent &invoices = module->component(QStringLiteral("fra"));
+        invoices.append();
+        invoices.setValue(QStringLiteral("IMPORTE"), 1e13);
+        invoices.setValue(QStringLiteral("DTO"), 10);
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        FieldBinder binder(&invoices);
+        binder.bindLineEdit(edit, field);
+        binder.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+        const QString before = edit->text();
+        edit->setText(typed);
+        QCOMPARE(shownPrompts(), prompt.isEmpty() ? QStringList() : QStringList{prompt});
+        QCOMPARE(invoices.asFloat(field), kept);
+        if (!prompt.isEmpty())
+            QCOMPARE(edit->text(), before);
+        QVERIFY(edit->hasFocus());
+        invoices.cancel();
     }
 
     // A record that is not being edited refuses the change: the user is

@@ -10,6 +10,8 @@
 #include "simpleviewproxy.h"
 #include "tablecomponent.h"
 #include "tablemodel.h"
+#include "tabledef.h"
+#include "tdm1.h"
 #include "testenvironment.h"
 #include "transaction.h"
 
@@ -238,6 +240,35 @@ private Q_SLOTS:
         QCOMPARE(TableModel::formatValue({QString(), QString(), Qt::AlignLeft, GridColumn::Format::Date}, QDate(2024, 2, 9)),
                  QStringLiteral("09/02/2024"));
         QCOMPARE(TableModel::formatValue(columns().at(2), QVariant()), QString());
+    }
+
+    // An invoice whose totals cannot be calculated (a gross amount of
+    // 9,2e16 at 21 % VAT) shows an error in its calculated cells, its stored
+    // ones as they are, and the rows around it as usual.
+    void uncalculableAmountShowsAsAnError()
+    {
+        RowWriter w(*m_db, *SchemaCatalog::instance().table(QStringLiteral("cabfra")));
+        const TableDef &def = *SchemaCatalog::instance().table(QStringLiteral("cabfra"));
+        for (const auto &[number, amount] : {std::pair{1.0, 100.0}, std::pair{2.0, 9.2e16}, std::pair{3.0, 50.0}}) {
+            QVariantList row(def.fields.size());
+            row[def.fieldIndex(QStringLiteral("SERIE"))] = QStringLiteral("A");
+            row[def.fieldIndex(QStringLiteral("Numfra"))] = number;
+            row[def.fieldIndex(QStringLiteral("IMPORTE"))] = amount;
+            row[def.fieldIndex(QStringLiteral("IVA"))] = 21.0;
+            w.insert(row);
+        }
+        auto module = m_env->companyModule();
+        TableComponent &invoices = module->component(QStringLiteral("fra"));
+        invoices.setPrimaryOrder();
+        TableModel m(invoices, {{QStringLiteral("Numfra"), QStringLiteral("Número")},
+                                {QStringLiteral("IMPORTE"), QStringLiteral("Importe"), Qt::AlignRight, GridColumn::Format::Money},
+                                {QStringLiteral("total"), QStringLiteral("Total"), Qt::AlignRight, GridColumn::Format::Money}});
+        QCOMPARE(m.rowCount(), 3);
+        QStringList shown;
+        for (int row = 0; row < 3; ++row)
+            shown.append(m.data(m.index(row, 1)).toString() + QLatin1Char('|') + m.data(m.index(row, 2)).toString());
+        QCOMPARE(shown, (QStringList{QStringLiteral("100,00|121,00"), QStringLiteral("92.000.000.000.000.000,00|#Error"),
+                                     QStringLiteral("50,00|60,50")}));
     }
 
     void emptyView()
