@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-svg-dev libqt6svg6
+  qt6-svg-dev libqt6svg6 qt6-translations-l10n tango-icon-theme
   libgl-dev libxkbcommon-dev libx11-dev
   libxlsxwriter-dev libzint-dev qtkeychain-qt6-dev
   libbenchmark-dev

@@ -4,6 +4,7 @@
 #include "mastercodes.h"
 #include "tablecomponent.h"
 
+#include <QStringList>
 #include <QVariantList>
 
 namespace molvar {
@@ -21,7 +22,54 @@ std::optional<QString> nameByCode(Database &db, const QString &table, double cod
     return t.asString(QStringLiteral("Nombre"));
 }
 
+// How many records of `table` have `field` equal to `code`, counted on a
+// cursor of their own.
+qint64 countWhere(Database &db, const QString &table, const QString &field, double code)
+{
+    TableComponent t(db, table);
+    t.addCondition(field, TableComponent::Comparison::Equal, code);
+    t.open();
+    return t.recordCount();
+}
+
 } // namespace
+
+ClinicRules::References ClinicRules::references(Database &company, double clinic)
+{
+    References r;
+    r.patients = countWhere(company, QStringLiteral("clientes"), QStringLiteral("Clinica"), clinic);
+    r.notes = countWhere(company, QStringLiteral("cabalb"), QStringLiteral("Cliente"), clinic);
+    r.orders = countWhere(company, QStringLiteral("cabpar"), QStringLiteral("Cliente"), clinic);
+    r.invoices = countWhere(company, QStringLiteral("cabfra"), QStringLiteral("Dentista"), clinic);
+    return r;
+}
+
+QString ClinicRules::referencesText(const References &references)
+{
+    const struct
+    {
+        qint64 count;
+        const char16_t *one;
+        const char16_t *many;
+    } kinds[] = {
+        {references.patients, u"paciente", u"pacientes"},
+        {references.notes, u"albarán", u"albaranes"},
+        {references.orders, u"orden de trabajo", u"órdenes de trabajo"},
+        {references.invoices, u"factura", u"facturas"},
+    };
+    QStringList parts;
+    for (const auto &k : kinds) {
+        if (k.count > 0)
+            parts.append(QString::number(k.count) + QLatin1Char(' ')
+                         + QString::fromUtf16(k.count == 1 ? k.one : k.many));
+    }
+    if (parts.isEmpty())
+        return {};
+    QString list = parts.constLast();
+    if (parts.size() > 1)
+        list = QStringList(parts.mid(0, parts.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ") + list;
+    return QStringLiteral("Hacen referencia a este registro ") + list + QLatin1Char('.');
+}
 
 void ClinicRules::appendWithCompanyPlace(TableComponent &clinics, Database &company)
 {

@@ -34,6 +34,21 @@ public:
     // clinic's "Forma_pago" holds it as text); none when the text is no
     // number or there is no such payment method.
     static std::optional<QString> paymentMethodName(Database &company, const QString &code);
+
+    // The records that name the clinic `clinic`: its patients, delivery
+    // notes, work orders and invoices, counted on `company`.
+    struct References
+    {
+        qint64 patients = 0;
+        qint64 notes = 0;
+        qint64 orders = 0;
+        qint64 invoices = 0;
+    };
+    static References references(Database &company, double clinic);
+    // "Hacen referencia a este registro 306 pacientes y 210 facturas.":
+    // what refers to a clinic in words, the kinds without records left
+    // out; empty when nothing does.
+    static QString referencesText(const References &references);
 };
 
 } // namespace molvar

@@ -14,6 +14,14 @@ bool StandardQuestions::confirmDelete(PromptService &prompts)
                             PromptService::Icon::Question, PromptService::Answer::No);
 }
 
+bool StandardQuestions::confirmDeleteReferenced(const QString &references, PromptService &prompts)
+{
+    if (references.isEmpty())
+        return confirmDelete(prompts);
+    return prompts.askYesNo(kAttention, references + QLatin1Char('\n') + QStringLiteral("¿Seguro que quiere borrar el registro?"),
+                            PromptService::Icon::Question, PromptService::Answer::No);
+}
+
 bool StandardQuestions::confirmDeleteLine(PromptService &prompts)
 {
     return prompts.askYesNo(kAttention, QStringLiteral(" ¿ Desea borrar registro en curso ?"),

@@ -460,6 +460,45 @@ private Q_SLOTS:
         QCOMPARE(storedCost(), -1.0);
     }
 
+    // Down then Insert on an empty grid, or "Añadir" twice, leave one blank
+    // new row; neither "Aceptar" nor "Cancelar" stores a blank row.
+    void blankRowsAreNeverStored_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("accept");
+        for (const bool accept : {true, false}) {
+            const char *how = accept ? "Aceptar" : "Cancelar";
+            QTest::addRow("prices, %s", how) << 2 << QStringLiteral("articulop") << accept;
+            QTest::addRow("materials, %s", how) << 1 << QStringLiteral("lotesa") << accept;
+        }
+    }
+    void blankRowsAreNeverStored()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, table);
+        QFETCH(bool, accept);
+        addArticles({{QStringLiteral("A1"), QStringLiteral("Corona"), 1.0}});
+        runEditorOnFirstArticle([&](Tarticulodlg &editor) {
+            editor.pages()->setCurrentIndex(page);
+            DetailGrid *grid = page == 2 ? static_cast<DetailGrid *>(editor.priceGrid()) : editor.materialGrid();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Insert);
+            QTest::keyClick(grid, Qt::Key_Insert);
+            QCOMPARE(grid->rows().rowCount(), 1);
+            QCOMPARE(grid->rows().editingRow(), 0);
+            if (accept)
+                editor.okButton()->click();
+            else
+                editor.cancelButton()->click();
+            QVERIFY(!editor.isVisible());
+        });
+        TableComponent stored(company().database(), table);
+        stored.open();
+        QCOMPARE(stored.recordCount(), qint64(0));
+    }
+
     void deletingAPriceLineAsksFirst_data()
     {
         QTest::addColumn<int>("answer");

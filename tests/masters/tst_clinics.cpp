@@ -11,7 +11,9 @@
 #include "scriptedpromptservice.h"
 #include "selectionvalues.h"
 #include "shelltestlab.h"
+#include "database.h"
 #include "tablecomponent.h"
+#include "tabledef.h"
 #include "tablemodel.h"
 #include "tbrwdentista.h"
 #include "tbrwdentistas.h"
@@ -145,6 +147,78 @@ private Q_SLOTS:
         QCOMPARE(log.asString(QStringLiteral("Comentario")), QStringLiteral("brwdentista"));
         QCOMPARE(log.asString(QStringLiteral("Comentario1")), QStringLiteral("3 Clínica Sur"));
         w->close();
+    }
+
+    // Deleting a clinic that other records name says how many, in both
+    // lists, with "No" as the default; "No" keeps the clinic.
+    void deletingAClinicSaysWhatRefersToIt_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("referenced");
+        QTest::addColumn<QString>("text");
+        const QString plain = QStringLiteral("¿Seguro que quiere borrar el registro?");
+        const QString counted = QStringLiteral("Hacen referencia a este registro 2 pacientes, 1 albarán y 3 facturas.\n")
+                                + plain;
+        QTest::newRow("grid, unreferenced") << true << false << plain;
+        QTest::newRow("grid, referenced") << true << true << counted;
+        QTest::newRow("lookup, unreferenced") << false << false << plain;
+        QTest::newRow("lookup, referenced") << false << true << counted;
+    }
+    void deletingAClinicSaysWhatRefersToIt()
+    {
+        QFETCH(bool, grid);
+        QFETCH(bool, referenced);
+        QFETCH(QString, text);
+        addClinic(3, QStringLiteral("Clínica Sur"));
+        addClinic(4, QStringLiteral("Clínica Norte"));
+        if (referenced) {
+            Database &db = m_lab->session->company()->database();
+            // Records of clinic 3, and one of another clinic that does not count.
+            const QList<QPair<QString, QString>> rows = {
+                {QStringLiteral("clientes"), QStringLiteral("Clinica")}, {QStringLiteral("clientes"), QStringLiteral("Clinica")},
+                {QStringLiteral("cabalb"), QStringLiteral("Cliente")},   {QStringLiteral("cabfra"), QStringLiteral("Dentista")},
+                {QStringLiteral("cabfra"), QStringLiteral("Dentista")},  {QStringLiteral("cabfra"), QStringLiteral("Dentista")},
+            };
+            int n = 0;
+            for (const auto &r : rows) {
+                TableComponent t(db, r.first);
+                t.open();
+                t.append();
+                const TableDef &def = t.table();
+                for (const QString &key : def.primaryKey)
+                    t.setValue(key, ++n);
+                t.setValue(r.second, 3.0);
+                t.post();
+            }
+            TableComponent other(db, QStringLiteral("cabfra"));
+            other.open();
+            other.append();
+            for (const QString &key : other.table().primaryKey)
+                other.setValue(key, ++n);
+            other.setValue(QStringLiteral("Dentista"), 4.0);
+            other.post();
+        }
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            m_lab->prompts.clear();
+            m_lab->prompts.queueAnswer(answer);
+            if (grid) {
+                std::unique_ptr<Tbrw2007> w(openGrid());
+                w->grid()->setCurrentIndex(w->model().index(0, 0));
+                w->deleteRecord();
+                w->close();
+            } else {
+                Tbrwdentistas w(*m_lab->session, false);
+                w.setAttribute(Qt::WA_DeleteOnClose, false);
+                w.show();
+                w.deleteRecord();
+                w.close();
+            }
+            QCOMPARE(m_lab->prompts.prompts().size(), 1);
+            QCOMPARE(m_lab->prompts.last().caption, QStringLiteral("Atención"));
+            QCOMPARE(m_lab->prompts.last().text, text);
+            QCOMPARE(m_lab->prompts.last().defaultButton, Answer::No);
+            QCOMPARE(storedClinic(3, kName), answer == Answer::No ? QStringLiteral("Clínica Sur") : QStringLiteral("<none>"));
+        }
     }
 
     // The lookup window starts by code, or by name when it is a selection

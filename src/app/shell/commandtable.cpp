@@ -66,13 +66,13 @@ const QList<CommandTable::Command> &CommandTable::commands()
         cmd(utilities, QStringLiteral("Simulador prestamo"), QStringLiteral("Tcalcinterdlg"), QStringLiteral("Calcular interés"), Opening::Modal),
         cmd(utilities, QStringLiteral("Ayuda"), QString(), QString(), Opening::Nothing),
         cmd(utilities, QStringLiteral("Acerca de..."), QStringLiteral("TAboutForm"), QStringLiteral("Acerca de Molvar ..."), Opening::Modal),
-        cmd(window, QStringLiteral("Mosaico vertical"), QString(), QString(), Opening::Nothing),
-        cmd(window, QStringLiteral("Mosaico horizontal"), QString(), QString(), Opening::Nothing),
-        cmd(window, QStringLiteral("Cascada"), QString(), QString(), Opening::Nothing),
-        cmd(window, QStringLiteral("Organizar"), QString(), QString(), Opening::Nothing),
-        cmd(window, QStringLiteral("Minimizar todas"), QString(), QString(), Opening::Nothing),
-        cmd(window, QStringLiteral("Maximizar todas"), QString(), QString(), Opening::Nothing),
-        cmd(window, QStringLiteral("Cerrar todas"), QString(), QString(), Opening::Nothing),
+        cmd(window, QStringLiteral("Mosaico vertical"), QStringLiteral("vertical"), QString(), Opening::Arrange),
+        cmd(window, QStringLiteral("Mosaico horizontal"), QStringLiteral("horizontal"), QString(), Opening::Arrange),
+        cmd(window, QStringLiteral("Cascada"), QStringLiteral("cascade"), QString(), Opening::Arrange),
+        cmd(window, QStringLiteral("Organizar"), QStringLiteral("tile"), QString(), Opening::Arrange),
+        cmd(window, QStringLiteral("Minimizar todas"), QStringLiteral("minimize"), QString(), Opening::Arrange),
+        cmd(window, QStringLiteral("Maximizar todas"), QStringLiteral("maximize"), QString(), Opening::Arrange),
+        cmd(window, QStringLiteral("Cerrar todas"), QStringLiteral("close"), QString(), Opening::Arrange),
     };
     return table;
 }
@@ -100,18 +100,18 @@ const CommandTable::Command *CommandTable::find(const QString &item)
 const QList<CommandTable::Shortcut> &CommandTable::shortcuts()
 {
     static const QList<Shortcut> bar = {
-        {QStringLiteral("Pacientes"), QStringLiteral("Pacientes"), false},
-        {QStringLiteral("Clinicas"), QStringLiteral("Clinicas"), true},
-        {QStringLiteral("Dentistas"), QStringLiteral("Dentistas - Prescriptores"), false},
-        {QStringLiteral("Trabajos"), QStringLiteral("Trabajos"), false},
-        {QStringLiteral("Ordenes de trabajo"), QStringLiteral("Ordenes de trabajo"), false},
-        {QStringLiteral("Albaranes clinicas"), QStringLiteral("Albaranes clinicas"), false},
-        {QStringLiteral("Mto. Facturas"), QStringLiteral("Mantenimiento facturas"), false},
-        {QStringLiteral("Proveedores"), QStringLiteral("Proveedores"), false},
-        {QStringLiteral("Gen.Informes"), QStringLiteral("Generador de informes"), false},
-        {QStringLiteral("Planificación trabajos"), QStringLiteral("Planificación trabajos"), false},
-        {QStringLiteral("Parámetros"), QStringLiteral("Parametros"), false},
-        {QStringLiteral("Cambio empresa"), QStringLiteral("Cambio empresa"), false},
+        {QStringLiteral("Pacientes"), QStringLiteral("Pacientes"), false, QStringLiteral("system-users")},
+        {QStringLiteral("Clinicas"), QStringLiteral("Clinicas"), true, QStringLiteral("go-home")},
+        {QStringLiteral("Dentistas"), QStringLiteral("Dentistas - Prescriptores"), false, QStringLiteral("x-office-address-book")},
+        {QStringLiteral("Trabajos"), QStringLiteral("Trabajos"), false, QStringLiteral("package-x-generic")},
+        {QStringLiteral("Ordenes de trabajo"), QStringLiteral("Ordenes de trabajo"), false, QStringLiteral("document-properties")},
+        {QStringLiteral("Albaranes clinicas"), QStringLiteral("Albaranes clinicas"), false, QStringLiteral("x-office-document")},
+        {QStringLiteral("Mto. Facturas"), QStringLiteral("Mantenimiento facturas"), false, QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("Proveedores"), QStringLiteral("Proveedores"), false, QStringLiteral("folder")},
+        {QStringLiteral("Gen.Informes"), QStringLiteral("Generador de informes"), false, QStringLiteral("document-print-preview")},
+        {QStringLiteral("Planificación trabajos"), QStringLiteral("Planificación trabajos"), false, QStringLiteral("x-office-calendar")},
+        {QStringLiteral("Parámetros"), QStringLiteral("Parametros"), false, QStringLiteral("preferences-system")},
+        {QStringLiteral("Cambio empresa"), QStringLiteral("Cambio empresa"), false, QStringLiteral("view-refresh")},
     };
     return bar;
 }

@@ -19,6 +19,7 @@ public:
         ModalCentred,    // the same, centred on the screen
         External,        // a program of the program folder, not waited for
         ChangeCompany,   // the company list, modally
+        Arrange,         // arranges the child windows; kind names how
         Nothing,         // present and enabled; carries no action
     };
 
@@ -26,7 +27,9 @@ public:
     {
         QString menu;      // "&Ficheros/Ficheros maestros": menu and submenu
         QString item;      // the item text
-        QString kind;      // window class ("Tbrwcli"), or the external program
+        QString kind;      // window class ("Tbrwcli"), the external program, or how to
+                           // arrange ("vertical", "horizontal", "cascade", "tile",
+                           // "minimize", "maximize", "close")
         QString caption;   // caption of the window it opens
         Opening opening = Opening::Nothing;
     };
@@ -43,6 +46,7 @@ public:
         QString text;   // toolbar text
         QString item;   // menu item it does the same as
         bool separatorBefore = false;
+        QString icon;   // icon name of the freedesktop naming scheme
     };
     // The toolbar "Accesos directos", left to right.
     static const QList<Shortcut> &shortcuts();

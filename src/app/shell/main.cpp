@@ -8,6 +8,7 @@
 
 #include "companysession.h"
 #include "databaseerror.h"
+#include "desktopsetup.h"
 #include "folderlists.h"
 #include "instanceguard.h"
 #include "masterswindows.h"
@@ -56,8 +57,10 @@ QString homeOption(const QStringList &args)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // No display name: the platform would append it to every caption.
     QApplication::setApplicationName(QStringLiteral("Molvar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Molvar"));
+    DesktopSetup::installTranslations();
+    DesktopSetup::installIconTheme();
 
     // One running program per user.
     InstanceGuard guard;

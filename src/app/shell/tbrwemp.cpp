@@ -1,5 +1,7 @@
 #include "tbrwemp.h"
 
+#include "screenplacement.h"
+
 #include "companyservice.h"
 #include "companysession.h"
 #include "databaseerror.h"
@@ -7,6 +9,7 @@
 #include "promptservice.h"
 #include "tdlgemp.h"
 
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +29,13 @@ namespace {
 const QString kAttention = QStringLiteral("Atención");
 
 } // namespace
+
+void Tbrwemp::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ScreenPlacement::centre(*this);
+}
 
 Tbrwemp::Tbrwemp(CompanySession &session, QWidget *parent)
     : QDialog(parent)

@@ -4,6 +4,7 @@
 
 class QProgressBar;
 class QPushButton;
+class QShowEvent;
 class QTableWidget;
 
 namespace molvar {
@@ -47,6 +48,10 @@ public:
     // Only selecting or "Salir" close the list.
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    // Centred on the screen, whatever the main window's state at start-up.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void reload();

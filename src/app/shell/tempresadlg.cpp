@@ -8,6 +8,7 @@
 #include "datafolder.h"
 #include "emailsettings.h"
 #include "fieldbinder.h"
+#include "fittingscrollarea.h"
 #include "folderlists.h"
 #include "picker.h"
 #include "promptservice.h"
@@ -35,6 +36,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -86,9 +90,22 @@ Tempresadlg::Tempresadlg(CompanySession &session, QWidget *parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
 
+    // The body scrolls on a screen too small for it; the buttons stay.
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("cuerpo"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget *top = buildTopArea();
+    top->setParent(body);
+    m_pages->setParent(body);
+    bodyLayout->addWidget(top);
+    bodyLayout->addWidget(m_pages, 1);
+    auto *scroll = new FittingScrollArea(this);
+    scroll->setObjectName(QStringLiteral("cuerpoScroll"));
+    scroll->setWidget(body);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildTopArea());
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 }
 
@@ -123,6 +140,18 @@ QLineEdit *Tempresadlg::fieldEdit(const QString &field)
     auto *edit = new QLineEdit(this);
     edit->setObjectName(field);
     m_binder->bindLineEdit(edit, field);
+    return edit;
+}
+
+QLineEdit *Tempresadlg::numberEdit(const QString &field)
+{
+    // Wide enough for a ten-digit number, whatever the layout gives it.
+    QLineEdit *edit = fieldEdit(field);
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const QSize text(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")),
+                     edit->fontMetrics().height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
     return edit;
 }
 
@@ -170,7 +199,7 @@ QWidget *Tempresadlg::buildTopArea()
             fieldEdit(QStringLiteral("CP1")));
     addRow(QStringLiteral("CIF"), fieldEdit(QStringLiteral("CIF")));
     addRow(QStringLiteral("Licencia Fabricante"), fieldEdit(QStringLiteral("Licencia")));
-    addRow(QStringLiteral("NºDeclaración conformidad"), fieldEdit(QStringLiteral("NFRA")));
+    addRow(QStringLiteral("NºDeclaración conformidad"), numberEdit(QStringLiteral("NFRA")));
     addRow(QStringLiteral("Prefijo"), fieldEdit(QStringLiteral("prefijo")));
     addRow(QStringLiteral("Registro Mercantil"), fieldEdit(QStringLiteral("regmer")));
 
@@ -193,7 +222,8 @@ QWidget *Tempresadlg::buildTopArea()
     m_logo->setObjectName(kLogo);
     m_logo->setFixedSize(160, 120);
     m_logo->setAlignment(Qt::AlignCenter);
-    m_logo->setScaledContents(true);
+    // The picture is shown whole, reduced to the frame in its own
+    // proportions (showLogo).
     m_logo->setFrameShape(QFrame::StyledPanel);
     m_logo->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_loadImage = new QAction(QStringLiteral("Cargar imagen"), m_logo);
@@ -227,7 +257,7 @@ QWidget *Tempresadlg::buildTopArea()
         {QStringLiteral("Serieb"), QStringLiteral("Aivasb")},
     };
     for (int i = 0; i < series.size(); ++i) {
-        QLineEdit *number = fieldEdit(series.at(i).first);
+        QLineEdit *number = numberEdit(series.at(i).first);
         number->setParent(invoicing);
         auto *tax = new QCheckBox(QStringLiteral("Aplicar IVA"), invoicing);
         tax->setObjectName(series.at(i).second);
@@ -369,7 +399,13 @@ QWidget *Tempresadlg::buildEmailPage()
 
 QWidget *Tempresadlg::buildTextsPage()
 {
-    auto *page = new QWidget(this);
+    // Five texts do not fit a small screen one above the other at a
+    // readable height: the page scrolls.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("textosScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("textos"));
     auto *layout = new QVBoxLayout(page);
     const QList<QPair<QString, QString>> memos = {
@@ -384,12 +420,14 @@ QWidget *Tempresadlg::buildTextsPage()
         box->setObjectName(m.first + QStringLiteral("Box"));
         auto *memo = new QPlainTextEdit(box);
         memo->setObjectName(m.first);
+        memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * 5);
         m_binder->bindPlainTextEdit(memo, m.first);
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->addWidget(memo);
         layout->addWidget(box);
     }
-    return page;
+    scroll->setWidget(page);
+    return scroll;
 }
 
 TableComponent *Tempresadlg::currentTable() const
@@ -466,6 +504,9 @@ void Tempresadlg::showLogo()
     QPixmap picture;
     if (table)
         picture.loadFromData(table->value(kLogo).toByteArray());
+    const QSize room = m_logo->contentsRect().size();
+    if (!picture.isNull() && (picture.width() > room.width() || picture.height() > room.height()))
+        picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_logo->setPixmap(picture);
 }
 

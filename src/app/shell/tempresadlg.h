@@ -88,6 +88,7 @@ private:
     QWidget *buildEmailPage();
     QWidget *buildTextsPage();
     QLineEdit *fieldEdit(const QString &field);
+    QLineEdit *numberEdit(const QString &field);
 
     // The parametros component of the company open now; null without one.
     TableComponent *currentTable() const;

@@ -7,6 +7,7 @@
 #include "lockkeys.h"
 #include "modalrunner.h"
 #include "promptservice.h"
+#include "screenplacement.h"
 #include "standardquestions.h"
 #include "tbrwemp.h"
 #include "traymenu.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -108,6 +110,11 @@ void Tprincipal::buildMenus()
                 menus.insert(c.menu, menu);
             }
         }
+        if (c.opening == CommandTable::Opening::Arrange && !menu->property("listsWindows").toBool()) {
+            // The menu that arranges the windows also lists them.
+            menu->setProperty("listsWindows", true);
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { listWindows(menu); });
+        }
         QAction *a = menu->addAction(c.item);
         a->setEnabled(isAvailable(c.item));
         const QString item = c.item;
@@ -124,7 +131,7 @@ void Tprincipal::buildShortcuts()
     for (const CommandTable::Shortcut &s : CommandTable::shortcuts()) {
         if (s.separatorBefore)
             m_shortcuts->addSeparator();
-        QAction *a = m_shortcuts->addAction(s.text);
+        QAction *a = m_shortcuts->addAction(QIcon::fromTheme(s.icon), s.text);
         const QAction *menuAction = m_actions.value(s.item);
         a->setEnabled(menuAction && menuAction->isEnabled());
         const QString item = s.item;
@@ -219,6 +226,7 @@ bool Tprincipal::isAvailable(const QString &item) const
         return false;
     switch (c->opening) {
     case CommandTable::Opening::ChangeCompany:
+    case CommandTable::Opening::Arrange:
     case CommandTable::Opening::Nothing:
         return true;
     case CommandTable::Opening::External:
@@ -262,6 +270,9 @@ void Tprincipal::runCommand(const QString &item)
         case CommandTable::Opening::ChangeCompany:
             changeCompany();
             break;
+        case CommandTable::Opening::Arrange:
+            arrange(c->kind);
+            break;
         case CommandTable::Opening::Nothing:
             break;
         }
@@ -286,10 +297,108 @@ void Tprincipal::openList(const QString &kind, const QString &caption)
         return;
     if (w->windowTitle().isEmpty())
         w->setWindowTitle(caption);
+    // A maximised window passes its state on to the new one, which takes
+    // the whole work area at once instead of painting into a corner first.
+    const QMdiSubWindow *active = m_workArea->activeSubWindow();
+    const bool maximised = active && active->isMaximized();
     QMdiSubWindow *sub = m_workArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setProperty(kKindProperty, kind);
-    w->show();
+    if (maximised)
+        sub->showMaximized();
+    else
+        sub->show();
+    m_workArea->setActiveSubWindow(sub);
+}
+
+void Tprincipal::arrange(const QString &how)
+{
+    if (how == QLatin1String("vertical")) {
+        tileInLine(Qt::Horizontal);
+    } else if (how == QLatin1String("horizontal")) {
+        tileInLine(Qt::Vertical);
+    } else if (how == QLatin1String("cascade")) {
+        m_workArea->cascadeSubWindows();
+    } else if (how == QLatin1String("tile")) {
+        m_workArea->tileSubWindows();
+    } else if (how == QLatin1String("minimize")) {
+        for (QMdiSubWindow *sub : m_workArea->subWindowList())
+            sub->showMinimized();
+    } else if (how == QLatin1String("maximize")) {
+        // The area shows one maximised window at a time: every window
+        // leaves its icon and the active one (else the last) fills the area.
+        QMdiSubWindow *active = m_workArea->activeSubWindow();
+        for (QMdiSubWindow *sub : m_workArea->subWindowList()) {
+            sub->showMaximized();
+            if (!active)
+                active = sub;
+        }
+        if (active) {
+            m_workArea->setActiveSubWindow(active);
+            active->showMaximized();
+        }
+    } else if (how == QLatin1String("close")) {
+        // A window that refuses (an editor with pending changes) stays.
+        m_workArea->closeAllSubWindows();
+    }
+}
+
+void Tprincipal::tileInLine(Qt::Orientation orientation)
+{
+    // Side by side (Horizontal: "Mosaico vertical", each window as tall as
+    // the area) or one above the other; minimised windows stay as they are.
+    QList<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *sub : m_workArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized())
+            shown.append(sub);
+    }
+    if (shown.isEmpty())
+        return;
+    const QRect area = m_workArea->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = shown.at(i);
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect r;
+        if (orientation == Qt::Horizontal) {
+            const int x0 = area.width() * i / n;
+            const int x1 = area.width() * (i + 1) / n;
+            r = QRect(x0, 0, x1 - x0, area.height());
+        } else {
+            const int y0 = area.height() * i / n;
+            const int y1 = area.height() * (i + 1) / n;
+            r = QRect(0, y0, area.width(), y1 - y0);
+        }
+        sub->setGeometry(r);
+    }
+}
+
+void Tprincipal::listWindows(QMenu *menu)
+{
+    qDeleteAll(m_windowEntries);
+    m_windowEntries.clear();
+    const QList<QMdiSubWindow *> subs = m_workArea->subWindowList(QMdiArea::CreationOrder);
+    if (subs.isEmpty())
+        return;
+    m_windowEntries.append(menu->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow *sub : subs) {
+        ++number;
+        const QString title = sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle();
+        QAction *a = menu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                 : QStringLiteral("%1 %2").arg(number).arg(title));
+        a->setCheckable(true);
+        a->setChecked(sub == m_workArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub)
+                return;
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_workArea->setActiveSubWindow(sub);
+        });
+        m_windowEntries.append(a);
+    }
 }
 
 void Tprincipal::openSingle(const QString &kind, const QString &caption)
@@ -316,10 +425,8 @@ void Tprincipal::openModal(const QString &kind, const QString &caption, bool cen
         return;
     if (dialog->windowTitle().isEmpty())
         dialog->setWindowTitle(caption);
-    if (centred && screen()) {
-        dialog->adjustSize();
-        dialog->move(screen()->availableGeometry().center() - dialog->rect().center());
-    }
+    if (centred)
+        ScreenPlacement::centre(*dialog);
     ModalRunner::run(*dialog);
 }
 

@@ -88,6 +88,9 @@ private:
     void openList(const QString &kind, const QString &caption);
     void openSingle(const QString &kind, const QString &caption);
     void openModal(const QString &kind, const QString &caption, bool centred);
+    void arrange(const QString &how);
+    void tileInLine(Qt::Orientation orientation);
+    void listWindows(QMenu *menu);
     void startExternal(const QString &program);
     void terminate();
     void paintWallpaper();
@@ -96,6 +99,8 @@ private:
     QMdiArea *m_workArea = nullptr;
     QToolBar *m_shortcuts = nullptr;
     QHash<QString, QAction *> m_actions;
+    // The entries of the open child windows at the end of "Ventana".
+    QList<QAction *> m_windowEntries;
     QHash<QString, QPointer<QWidget>> m_singles;
     QPixmap m_wallpaper;
     QSystemTrayIcon *m_tray = nullptr;

@@ -27,6 +27,16 @@ DetailGrid::~DetailGrid() = default;
 
 bool DetailGrid::appendRow()
 {
+    // A row that may not be posted is never posted to make room for the
+    // next: an empty new row stays the new row, an incomplete edit goes.
+    const int editing = m_rows->editingRow();
+    if (editing >= 0 && !rowIsComplete(editing)) {
+        if (m_rows->isInserting()) {
+            placeCursor(editing, 0);
+            return true;
+        }
+        m_rows->cancelRow();
+    }
     if (!m_rows->appendRow())
         return false;
     placeCursor(m_rows->rowCount() - 1, 0);
@@ -98,9 +108,24 @@ void DetailGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-bool DetailGrid::rowIsComplete(int) const
+bool DetailGrid::rowIsComplete(int row) const
 {
-    return true;
+    // Something typed: a value that is neither empty nor zero in a column.
+    for (int column = 0; column < m_rows->columnCount(); ++column) {
+        const QVariant value = m_rows->data(m_rows->index(row, column), Qt::EditRole);
+        if (value.isNull() || !value.isValid())
+            continue;
+        if (value.typeId() == QMetaType::QString) {
+            if (!value.toString().trimmed().isEmpty())
+                return true;
+            continue;
+        }
+        bool number = false;
+        const double d = value.toDouble(&number);
+        if (!number || d != 0.0)
+            return true;
+    }
+    return false;
 }
 
 void DetailGrid::columnLeft(int, int, const QModelIndex &)

@@ -33,6 +33,10 @@ public:
     bool appendRow();
     // Puts the cursor on a cell without running the column rules.
     void placeCursor(int row, int column);
+    // Whether the edited row may be posted when the cursor leaves it or a
+    // new row is appended after it. By default, when a column holds a value
+    // other than empty or zero: a blank row is never stored.
+    virtual bool rowIsComplete(int row) const;
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -40,8 +44,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
-    // Whether the edited row may be posted when the cursor leaves it.
-    virtual bool rowIsComplete(int row) const;
     // The cursor left `column` of `row` for another column (the cell's
     // value already written); moving up or down in the same column is no
     // leaving of the column.

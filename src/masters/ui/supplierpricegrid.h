@@ -41,8 +41,10 @@ public:
     // deletion question.
     void deleteCurrentLine();
 
-protected:
+    // A row is complete when it names a known supplier.
     bool rowIsComplete(int row) const override;
+
+protected:
     void columnLeft(int row, int column, const QModelIndex &current) override;
     void columnEntered(const QModelIndex &current, const QModelIndex &previous) override;
     void rowLeaving(int row) override;

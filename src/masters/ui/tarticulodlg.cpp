@@ -442,8 +442,9 @@ void Tarticulodlg::addNewMaterialToCatalogue()
 
 bool Tarticulodlg::endDetailEdits(bool keep)
 {
-    if (m_materialRows->editingRow() >= 0) {
-        if (keep) {
+    const int materialRow = m_materialRows->editingRow();
+    if (materialRow >= 0) {
+        if (keep && m_materials->rowIsComplete(materialRow)) {
             if (!m_materialRows->postRow())
                 return false;
         } else {
@@ -452,8 +453,7 @@ bool Tarticulodlg::endDetailEdits(bool keep)
     }
     const int priceRow = m_priceRows->editingRow();
     if (priceRow >= 0) {
-        const bool named = !m_priceRows->value(priceRow, QStringLiteral("nombrepro")).toString().isEmpty();
-        if (keep && named) {
+        if (keep && m_prices->rowIsComplete(priceRow)) {
             if (!m_priceRows->postRow())
                 return false;
         } else {

@@ -1,7 +1,9 @@
 #include "tbrwdentista.h"
 
+#include "clinicrules.h"
 #include "listcontexts.h"
 #include "mastercodes.h"
+#include "standardquestions.h"
 #include "tablecomponent.h"
 #include "tdentistadlg.h"
 
@@ -36,6 +38,13 @@ ListWindowDef Tbrwdentista::declaration(CompanySession &session)
     s.prepareNew = [](TableComponent &table) { MasterCodes::appendWithNextCode(table); };
     s.editor = [&session](TableComponent &table, QWidget *parent) -> QDialog * {
         return new Tdentistadlg(table, session, parent);
+    };
+    // Patients, notes and invoices keep the code of a deleted clinic: the
+    // question says how many.
+    s.confirmDelete = [](TableComponent &table) {
+        const ClinicRules::References refs
+            = ClinicRules::references(table.database(), table.asFloat(QStringLiteral("Codigo")));
+        return StandardQuestions::confirmDeleteReferenced(ClinicRules::referencesText(refs));
     };
     return s;
 }

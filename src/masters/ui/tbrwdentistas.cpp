@@ -3,6 +3,7 @@
 #include "clinicrules.h"
 #include "listcontexts.h"
 #include "selectionvalues.h"
+#include "standardquestions.h"
 #include "tablecomponent.h"
 #include "tdentistadlg.h"
 
@@ -42,6 +43,13 @@ LookupWindowDef Tbrwdentistas::declaration(CompanySession &session, bool selecti
     s.prepareNew = [](TableComponent &table) { ClinicRules::appendWithCompanyPlace(table, table.database()); };
     s.editor = [&session](TableComponent &table, QWidget *parent) -> QDialog * {
         return new Tdentistadlg(table, session, parent);
+    };
+    // Patients, notes and invoices keep the code of a deleted clinic: the
+    // question says how many.
+    s.confirmDelete = [](TableComponent &table) {
+        const ClinicRules::References refs
+            = ClinicRules::references(table.database(), table.asFloat(QStringLiteral("Codigo")));
+        return StandardQuestions::confirmDeleteReferenced(ClinicRules::referencesText(refs));
     };
     return s;
 }

@@ -1,6 +1,7 @@
 #include "editordialog.h"
 
 #include "fieldbinder.h"
+#include "record.h"
 #include "tablecomponent.h"
 
 #include <QHBoxLayout>
@@ -40,6 +41,15 @@ EditorDialog::~EditorDialog() = default;
 
 void EditorDialog::done(int result)
 {
+    // A new record the user never changed goes without a question, even
+    // when its opener proposed values (a next code, defaults): nothing
+    // typed is lost.
+    if (result != QDialog::Accepted && m_table.state() == TableComponent::State::Insert && m_shown
+        && m_table.record().values() == m_shownValues) {
+        m_table.cancel();
+        QDialog::done(result);
+        return;
+    }
     QString failedField;
     if (!EditorCloseStep::run(m_kind, m_table, result == QDialog::Accepted, PromptService::instance(),
                               &failedField)) {
@@ -74,6 +84,8 @@ void EditorDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_binder->load();
+    m_shownValues = m_table.record().values();
+    m_shown = true;
     focusOnShow();
 }
 

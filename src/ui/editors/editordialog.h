@@ -3,6 +3,8 @@
 #include "editorclosestep.h"
 
 #include <QDialog>
+#include <QList>
+#include <QVariant>
 
 class QPushButton;
 class QShowEvent;
@@ -65,6 +67,9 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QVBoxLayout *m_layout = nullptr;
+    // The record as the editor showed it, to tell an untouched new record.
+    QList<QVariant> m_shownValues;
+    bool m_shown = false;
 };
 
 } // namespace molvar

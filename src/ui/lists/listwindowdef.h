@@ -52,6 +52,9 @@ struct ListWindowDef
     // created for one run; the list window runs it modally and deletes it.
     // Empty: "Añadir" and "Modificar" are disabled.
     std::function<QDialog *(TableComponent &, QWidget *parent)> editor;
+    // The question before a delete, asked with the component on the record
+    // to delete; true deletes. Empty: the standard question.
+    std::function<bool(TableComponent &)> confirmDelete;
     // When the window is shown (after its position is restored). Empty:
     // the first record.
     std::function<void(TableComponent &)> onShow;

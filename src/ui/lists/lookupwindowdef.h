@@ -73,6 +73,9 @@ struct LookupWindowDef
     // created for one run; the window runs it modally and deletes it.
     // Empty: "Nuevo" and "Editar" are disabled.
     std::function<QDialog *(TableComponent &, QWidget *parent)> editor;
+    // The question before a delete, asked with the component on the record
+    // to delete; true deletes. Empty: the standard question.
+    std::function<bool(TableComponent &)> confirmDelete;
     // When the window is first shown. Empty: the first record.
     std::function<void(TableComponent &)> onShow;
 

@@ -518,17 +518,24 @@ void Tbrw2007::deleteRecord()
     // The grid's own row: sorted or grouped, the view's rows are not the
     // model's.
     const int viewRow = m_grid->currentIndex().row();
-    if (!StandardQuestions::confirmDelete()) {
+    // The question may speak of the record (what refers to it): the
+    // cursor is put on it first.
+    bool confirmed = false;
+    try {
+        confirmed = goToFocusedRecord()
+                    && (m_def.confirmDelete ? m_def.confirmDelete(*m_table) : StandardQuestions::confirmDelete());
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
+    if (!confirmed) {
         refocusGrid();
         return;
     }
     // This window reads again itself, below.
     m_model->setFollowsTable(false);
     try {
-        if (goToFocusedRecord()) {
-            m_context.module->setActiveWindowName(m_def.windowName);
-            m_table->remove();
-        }
+        m_context.module->setActiveWindowName(m_def.windowName);
+        m_table->remove();
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }

@@ -440,7 +440,11 @@ void Twndbrowers::deleteRecord()
 {
     if (!hasCurrentRecord())
         return;
-    if (StandardQuestions::confirmDelete()) {
+    bool confirmed = false;
+    guarded([this, &confirmed] {
+        confirmed = m_def.confirmDelete ? m_def.confirmDelete(*m_table) : StandardQuestions::confirmDelete();
+    });
+    if (confirmed) {
         if (!m_def.windowName.isEmpty())
             m_context.module->setActiveWindowName(m_def.windowName);
         // The next record becomes current, the previous one at the end.

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -71,6 +72,30 @@ private Q_SLOTS:
             QVERIFY2(list.button(hint), qPrintable(hint));
         }
         QVERIFY(list.progressBar()->isHidden());
+    }
+
+    // The list opens centred on the screen, over a main window placed
+    // anywhere (at start-up it is still being maximised).
+    void opensCentredOnTheScreen()
+    {
+        lab(kTwoCompanies);
+        QWidget owner;
+        owner.setGeometry(0, 0, 200, 150);
+        owner.show();
+        Tbrwemp list(*m_lab->session, &owner);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect screen = list.screen()->availableGeometry();
+        const QRect frame = list.frameGeometry();
+        const QPoint offset = frame.center() - screen.center();
+        QVERIFY2(qAbs(offset.y()) <= 1, qPrintable(QString::number(offset.y())));
+        // Wider than the screen (the test screen is narrow), it starts at
+        // its left edge.
+        if (frame.width() <= screen.width())
+            QVERIFY2(qAbs(offset.x()) <= 1, qPrintable(QString::number(offset.x())));
+        else
+            QCOMPARE(frame.left(), screen.left());
+        list.quit();
     }
 
     // Enter, a double click and the button all select the current company.

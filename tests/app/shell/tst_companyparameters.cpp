@@ -326,6 +326,46 @@ private Q_SLOTS:
 
     // A picture is stored as its file's bytes; a file that is no picture
     // is refused and the logo stays; "Eliminar imagen" empties it.
+    // The window fits a 1366x768 screen (its title bar and a task bar
+    // included) at its minimum and its proposed size, and the invoice
+    // numbers of the automatic invoicing show whole at the minimum size.
+    void fitsASmallScreen()
+    {
+        ParametersWindow w(*m_lab->session);
+        w.show();
+        const QSize room(1366, 768 - 40 - 30);
+        QVERIFY2(w.minimumSizeHint().height() <= room.height() && w.minimumSizeHint().width() <= room.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
+        QVERIFY(w.sizeHint().height() <= room.height() && w.sizeHint().width() <= room.width());
+        w.resize(w.minimumSizeHint());
+        QApplication::processEvents();
+        for (const QString &field : {QStringLiteral("Seriea"), QStringLiteral("Serieb"), QStringLiteral("NFRA")}) {
+            auto *edit = w.control<QLineEdit>(field);
+            QVERIFY2(edit->contentsRect().width() >= edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")),
+                     qPrintable(field));
+        }
+    }
+
+    // A logo larger than its frame is shown whole, in its own proportions.
+    void wideLogoKeepsItsProportions()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ancho.bmp"));
+        QImage image(800, 200, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(file, "BMP"));
+        ParametersWindow w(*m_lab->session);
+        w.show();
+        w.imageFile = file;
+        w.loadImageAction()->trigger();
+        const QSize shown = w.logo()->pixmap().size();
+        QVERIFY(shown.width() <= w.logo()->contentsRect().width());
+        QVERIFY(shown.height() <= w.logo()->contentsRect().height());
+        QVERIFY(shown.width() >= w.logo()->contentsRect().width() - 1);
+        QVERIFY(qAbs(shown.width() - 4 * shown.height()) <= 4);
+        w.cancelButton()->click();
+    }
+
     void logo()
     {
         QTemporaryDir dir;

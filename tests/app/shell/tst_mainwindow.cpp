@@ -8,6 +8,7 @@
 #include "smssettings.h"
 
 #include "commandtable.h"
+#include "desktopsetup.h"
 #include "lockkeys.h"
 #include "tbrwemp.h"
 #include "tdm1.h"
@@ -348,6 +349,96 @@ private Q_SLOTS:
             QVERIFY(!sub->isMinimized());
         }
         WindowRegistry::unregisterKind(QStringLiteral("Tbrwcolores"));
+    }
+
+    // The "Ventana" items arrange the child windows and list them; a list
+    // opened while another is maximised opens maximised, filling the area.
+    void windowMenu()
+    {
+        lab();
+        const QStringList kinds = {QStringLiteral("Tbrwcontactos"), QStringLiteral("Tbrwgastos"),
+                                   QStringLiteral("Tbrwfpagos")};
+        for (const QString &kind : kinds)
+            WindowRegistry::registerKind(kind, [kind](CompanySession &, QWidget *) { return new QLabel(kind); });
+        {
+            Tprincipal window(*m_lab->session);
+            window.resize(1200, 800);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QMdiArea *area = window.workArea();
+            window.runCommand(QStringLiteral("Contactos"));
+            window.runCommand(QStringLiteral("Conceptos de gastos"));
+            QCOMPARE(area->subWindowList().size(), 2);
+
+            area->activeSubWindow()->showMaximized();
+            window.runCommand(QStringLiteral("Formas de pago"));
+            QMdiSubWindow *third = area->activeSubWindow();
+            QCOMPARE(third->widget()->windowTitle(), QStringLiteral("Formas de pagos"));
+            QVERIFY(third->isMaximized());
+            QCOMPARE(third->geometry(), area->viewport()->rect());
+
+            const QRect viewport = area->viewport()->rect();
+            window.action(QStringLiteral("Mosaico vertical"))->trigger();
+            for (QMdiSubWindow *sub : area->subWindowList()) {
+                QVERIFY(!sub->isMaximized());
+                QCOMPARE(sub->height(), viewport.height());
+                QVERIFY(qAbs(sub->width() - viewport.width() / 3) <= 1);
+            }
+            window.action(QStringLiteral("Mosaico horizontal"))->trigger();
+            for (QMdiSubWindow *sub : area->subWindowList()) {
+                QCOMPARE(sub->width(), viewport.width());
+                QVERIFY(qAbs(sub->height() - viewport.height() / 3) <= 1);
+            }
+            window.action(QStringLiteral("Minimizar todas"))->trigger();
+            for (QMdiSubWindow *sub : area->subWindowList())
+                QVERIFY(sub->isMinimized());
+            // The work area shows one maximised window at a time: the others
+            // come back from their icons behind it.
+            window.action(QStringLiteral("Maximizar todas"))->trigger();
+            for (QMdiSubWindow *sub : area->subWindowList())
+                QVERIFY(!sub->isMinimized());
+            QVERIFY(area->activeSubWindow()->isMaximized());
+            window.action(QStringLiteral("Cascada"))->trigger();
+            QPoint previous(-1, -1);
+            for (QMdiSubWindow *sub : area->subWindowList()) {
+                QVERIFY(!sub->isMaximized());
+                QVERIFY(sub->pos().x() > previous.x() && sub->pos().y() > previous.y());
+                previous = sub->pos();
+            }
+
+            // The menu lists the open windows; choosing one activates it.
+            QMenu *menu = menuNamed(window.menuBar(), QStringLiteral("Ventana"));
+            QMetaObject::invokeMethod(menu, "aboutToShow");
+            const QStringList items = itemsOf(menu);
+            QCOMPARE(items.mid(7), (QStringList{QString(), QStringLiteral("&1 Contactos"),
+                                                QStringLiteral("&2 Grupos de gastos"), QStringLiteral("&3 Formas de pagos")}));
+            menu->actions().at(8)->trigger();
+            QCOMPARE(area->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Contactos"));
+            QMetaObject::invokeMethod(menu, "aboutToShow");
+            QCOMPARE(itemsOf(menu).size(), items.size());
+
+            window.action(QStringLiteral("Cerrar todas"))->trigger();
+            QCOMPARE(area->subWindowList().size(), 0);
+            QMetaObject::invokeMethod(menu, "aboutToShow");
+            QCOMPARE(itemsOf(menu).size(), 7);
+        }
+        for (const QString &kind : kinds)
+            WindowRegistry::unregisterKind(kind);
+    }
+
+    // The toolbar shows an icon on every button; the program's Spanish
+    // translation of Qt's own texts is there to load.
+    void iconsAndQtTexts()
+    {
+        DesktopSetup::installIconTheme();
+        lab();
+        Tprincipal window(*m_lab->session);
+        for (const QAction *a : window.shortcutBar()->actions()) {
+            if (!a->isSeparator())
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+        }
+        QVERIFY(DesktopSetup::installTranslations());
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Deshacer"));
     }
 
     // A modal command creates its dialog, shows it modally and destroys it.

@@ -265,6 +265,37 @@ private Q_SLOTS:
         QCOMPARE(storedColours(), stored);
     }
 
+    // A new record whose opener proposed a code closes without a question
+    // while the user changed nothing, and asks as soon as a value differs.
+    void proposedValuesAreNotAnEdit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("untouched") << QString() << QStringList();
+        QTest::newRow("typed") << QStringLiteral("Azul")
+                               << QStringList{QStringLiteral("Atención| ¿ Cancelar edición en curso ?")};
+    }
+    void proposedValuesAreNotAnEdit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, prompts);
+        m_colours->append();
+        m_colours->setValue(QStringLiteral("Codigo"), QStringLiteral("7"));
+        QVERIFY(m_colours->isModified());
+        MasterColourEditor editor(*m_colours);
+        editor.show();
+        QCOMPARE(editor.code->text(), QStringLiteral("7"));
+        if (!typed.isEmpty()) {
+            typeInto(editor.name, typed);
+            m_prompts.queueAnswer(Answer::Yes);
+        }
+        editor.cancelButton()->click();
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(shownPrompts(), prompts);
+        QCOMPARE(m_colours->state(), State::Browse);
+        QCOMPARE(storedColours(), QStringList{QStringLiteral("1 Blanco")});
+    }
+
     // At every showing a new record opens on its code, an existing one on
     // its name with the code locked.
     void codeAndNameOnShow_data()

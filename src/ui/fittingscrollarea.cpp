@@ -1,0 +1,45 @@
+#include "fittingscrollarea.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace molvar {
+
+FittingScrollArea::FittingScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int FittingScrollArea::frameAndBar() const
+{
+    // Room for the vertical bar, so that scrolling never hides a column.
+    return 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+QSize FittingScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    QSize hint = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    hint.rwidth() += frameAndBar();
+    hint.rheight() += 2 * frameWidth();
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        hint.setHeight(qMax(kMinimumHeight, qMin(hint.height(), s->availableGeometry().height() - kRoomAround)));
+    return hint;
+}
+
+QSize FittingScrollArea::minimumSizeHint() const
+{
+    if (!widget())
+        return QScrollArea::minimumSizeHint();
+    const int width = widget()->minimumSizeHint().width() + frameAndBar();
+    return {width, qMin(kMinimumHeight, widget()->minimumSizeHint().height() + 2 * frameWidth())};
+}
+
+} // namespace molvar
