@@ -701,6 +701,69 @@ private Q_SLOTS:
         w->close();
     }
 
+    // Entering the materials page with a new article stores the article, so
+    // that its lines have an article; "Aceptar" keeps both, "Cancelar" asks
+    // and removes both. Without a code the page is refused: back to the
+    // code, nothing stored.
+    void newArticleTakesMaterials_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("articles");
+        QTest::addColumn<int>("materials");
+        QTest::addColumn<QStringList>("prompts");
+        const QString question = QStringLiteral("Atención| ¿ Cancelar edición en curso ?");
+        QTest::newRow("accepted") << QStringLiteral("C9") << true << 1 << 1 << QStringList();
+        QTest::newRow("cancelled") << QStringLiteral("C9") << false << 0 << 0 << QStringList{question};
+        QTest::newRow("no code") << QString() << false << 0 << 0
+                                 << QStringList{QStringLiteral("Error|Codigo no válido"), question};
+    }
+    void newArticleTakesMaterials()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, accept);
+        QFETCH(int, articles);
+        QFETCH(int, materials);
+        QFETCH(QStringList, prompts);
+        std::unique_ptr<Tbrw2007> w(openGrid(QStringLiteral("Tbrwmateriales")));
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<Tarticulodlg *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            editor->edit(QStringLiteral("Codigo"))->setText(code);
+            editor->edit(QStringLiteral("Descripcion"))->setText(QStringLiteral("Corona nueva"));
+            editor->pages()->setCurrentIndex(1);
+            if (code.isEmpty()) {
+                [&] {
+                    QCOMPARE(editor->pages()->currentIndex(), 0);
+                    QCOMPARE(d.focusWidget(), editor->edit(QStringLiteral("Codigo")));
+                }();
+            } else {
+                editor->button(QStringLiteral("Añadir"))->click();
+                DetailGrid *grid = editor->materialGrid();
+                grid->rows().setData(grid->rows().index(0, 1), QStringLiteral("Zirconio"));
+                grid->setCurrentIndex(grid->rows().index(0, 2));
+            }
+            m_lab->prompts.queueAnswer(Answer::Yes);
+            if (accept)
+                editor->okButton()->click();
+            else
+                editor->cancelButton()->click();
+            return d.result();
+        });
+        w->addRecord();
+        ModalRunner::setHook({});
+        QStringList texts;
+        for (const ScriptedPromptService::Prompt &p : m_lab->prompts.prompts())
+            texts.append(p.caption + QLatin1Char('|') + p.text);
+        QCOMPARE(texts, prompts);
+        QCOMPARE(company().database().scalar(QStringLiteral("SELECT count(*) FROM articulos")).toInt(), articles);
+        QCOMPARE(company().database().scalar(QStringLiteral("SELECT count(*) FROM lotesa")).toInt(), materials);
+        w->close();
+    }
+
     // A supplier's text code typed in another case than stored is found,
     // by the editor's look-up as by the price grid's, and the code is
     // stored as the supplier has it.
@@ -745,7 +808,7 @@ private Q_SLOTS:
     }
 
     // Without the windows they open, the pickers stay disabled; a new
-    // article has no lines yet.
+    // article has no lines yet, and its pages of lines are open to it.
     void newArticle()
     {
         std::unique_ptr<Tbrw2007> w(openGrid(QStringLiteral("Tbrwmateriales")));
@@ -756,7 +819,8 @@ private Q_SLOTS:
             checked = editor && editor->windowTitle() == QStringLiteral("Trabajos")
                 && !editor->button(QStringLiteral("Buscar proveedor"))->isEnabled()
                 && editor->button(QStringLiteral("Buscar tipo artículo"))->isEnabled()
-                && !editor->pages()->isTabEnabled(1) && !editor->pages()->isTabEnabled(2)
+                && editor->pages()->isTabEnabled(1) && editor->pages()->isTabEnabled(2)
+                && editor->materialGrid()->rows().rowCount() == 0 && editor->priceGrid()->rows().rowCount() == 0
                 && d.focusWidget() == editor->edit(QStringLiteral("Codigo"));
             editor->cancelButton()->click();
             return d.result();

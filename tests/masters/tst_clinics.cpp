@@ -489,27 +489,78 @@ private Q_SLOTS:
         QVERIFY(!clinic->isVisible());
     }
 
-    // A clinic not saved yet takes no dentists: they would stay behind,
-    // under its code, if it were cancelled.
-    void newClinicTakesDentistsOnceSaved()
+    // "Añadir" under a new clinic stores the clinic and adds the dentist;
+    // "Aceptar" keeps both, "Cancelar" asks and removes both (or keeps the
+    // editor open on "No"), moving to another clinic drops both, and a
+    // clinic without a code is refused before any dentist is added.
+    void newClinicTakesDentists_data()
     {
-        TableComponent &clinics = m_lab->session->company()->component(QStringLiteral("dentistas"));
-        clinics.append();
-        clinics.setValue(kCode, 5);
-        std::unique_ptr<Tdentistadlg> clinic(new Tdentistadlg(clinics, *m_lab->session));
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("then");      // ok, cancel, cancel-no, first
+        QTest::addColumn<int>("clinics");       // stored afterwards (besides clinic 1)
+        QTest::addColumn<int>("dentists");
+        QTest::addColumn<QStringList>("prompts");
+        const QString question = QStringLiteral("Atención| ¿ Cancelar edición en curso ?");
+        QTest::newRow("accepted") << 5.0 << QStringLiteral("ok") << 1 << 1 << QStringList();
+        QTest::newRow("cancelled") << 5.0 << QStringLiteral("cancel") << 0 << 0 << QStringList{question};
+        QTest::newRow("cancel refused") << 5.0 << QStringLiteral("cancel-no") << 1 << 1 << QStringList{question};
+        QTest::newRow("moved away") << 5.0 << QStringLiteral("first") << 0 << 0 << QStringList();
+        QTest::newRow("no code") << 0.0 << QStringLiteral("none") << 0 << 0
+                                 << QStringList{QStringLiteral("Error|Codigo no válido")};
+    }
+    void newClinicTakesDentists()
+    {
+        QFETCH(double, code);
+        QFETCH(QString, then);
+        QFETCH(int, clinics);
+        QFETCH(int, dentists);
+        QFETCH(QStringList, prompts);
+        addClinic(1, QStringLiteral("Clínica Centro"));
+        TableComponent &table = m_lab->session->company()->component(QStringLiteral("dentistas"));
+        table.append();
+        if (code != 0)
+            table.setValue(kCode, code);
+        std::unique_ptr<Tdentistadlg> clinic(new Tdentistadlg(table, *m_lab->session));
         clinic->show();
-        bool editorRan = false;
-        ModalRunner::setHook([&](QDialog &) {
-            editorRan = true;
-            return int(QDialog::Rejected);
+        clinic->nameEdit()->setText(QStringLiteral("Clínica Nueva"));
+        int editorRuns = 0;
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *dentist = qobject_cast<Tdlgdentista1 *>(&d);
+            if (!dentist)
+                return int(QDialog::Rejected);
+            ++editorRuns;
+            dentist->table().setValue(kCode, 77.0);
+            dentist->table().setValue(kName, QStringLiteral("Dra. Ruiz"));
+            dentist->table().post();
+            return int(QDialog::Accepted);
         });
         clinic->addDentist();
-        QVERIFY(!editorRan);
-        QVERIFY(!clinic->addDentistButton()->isEnabled());
-        TableComponent dentists(m_lab->session->company()->database(), QStringLiteral("ldentis"));
-        dentists.open();
-        QCOMPARE(dentists.recordCount(), qint64(0));
-        clinic->reject();
+        QCOMPARE(editorRuns, code != 0 ? 1 : 0);
+        if (then == QLatin1String("ok")) {
+            clinic->okButton()->click();
+        } else if (then == QLatin1String("cancel")) {
+            m_lab->prompts.queueAnswer(Answer::Yes);
+            clinic->cancelButton()->click();
+        } else if (then == QLatin1String("cancel-no")) {
+            m_lab->prompts.queueAnswer(Answer::No);
+            clinic->cancelButton()->click();
+            QVERIFY(clinic->isVisible());
+        } else if (then == QLatin1String("first")) {
+            clinic->goFirst();
+            QCOMPARE(table.asFloat(kCode), 1.0);
+        } else {
+            QVERIFY(clinic->isVisible());
+            QCOMPARE(clinic->focusWidget(), clinic->codeEdit());
+        }
+        QCOMPARE(shown(m_lab->prompts), prompts);
+        QCOMPARE(storedClinic(5, kName), clinics ? QStringLiteral("Clínica Nueva") : QStringLiteral("<none>"));
+        QCOMPARE(storedClinic(1, kName), QStringLiteral("Clínica Centro"));
+        TableComponent stored(m_lab->session->company()->database(), QStringLiteral("ldentis"));
+        stored.open();
+        QCOMPARE(stored.recordCount(), qint64(dentists));
+        // Whatever is still open goes (the question takes its default, Yes).
+        if (clinic->isVisible())
+            clinic->reject();
         ModalRunner::setHook({});
     }
 

@@ -5,6 +5,8 @@
 #include "databaseerror.h"
 #include "detailgrid.h"
 #include "detailrowsmodel.h"
+#include "draftrecord.h"
+#include "editorclosestep.h"
 #include "fieldbinder.h"
 #include "mastercodes.h"
 #include "modalrunner.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -108,9 +111,37 @@ Tarticulodlg::Tarticulodlg(CompanySession &session, TableComponent &articles, QW
     m_pages->addTab(buildMaterialsPage(), QStringLiteral(" Compuestos/Lotes "));
     m_pages->addTab(buildPricesPage(), QStringLiteral(" Comparativa precios proveedores "));
     layout->addWidget(m_pages, 1);
+
+    m_draft = std::make_unique<DraftRecord>(table(), QList<TableComponent *>{m_materialCursor.get(), m_priceCursor.get()});
+    connect(m_pages, &QTabWidget::currentChanged, this, &Tarticulodlg::pageChanged);
 }
 
 Tarticulodlg::~Tarticulodlg() = default;
+
+void Tarticulodlg::pageChanged(int index)
+{
+    if (index == 0 || table().state() != TableComponent::State::Insert)
+        return;
+    QString refusedField;
+    try {
+        m_draft->store();
+    } catch (const AbortError &) {
+        refusedField = QStringLiteral("Codigo");
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        refusedField = e.field().isEmpty() ? QStringLiteral("Codigo") : e.field();
+    }
+    if (!refusedField.isEmpty()) {
+        // Back to the page of the fields, on the one to correct.
+        const QSignalBlocker blocker(m_pages);
+        m_pages->setCurrentIndex(0);
+        if (QWidget *control = fieldControl(refusedField))
+            control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_materialRows->reload();
+    m_priceRows->reload();
+}
 
 QLineEdit *Tarticulodlg::addEdit(const QString &field)
 {
@@ -290,11 +321,8 @@ QWidget *Tarticulodlg::buildPricesPage()
 void Tarticulodlg::showEvent(QShowEvent *event)
 {
     Twnddonnee::showEvent(event);
-    // The lines belong to a stored article.
-    const bool stored = table().state() != TableComponent::State::Insert;
-    m_pages->setTabEnabled(1, stored);
-    m_pages->setTabEnabled(2, stored);
-    if (stored) {
+    // The lines belong to a stored article; a new one has none yet.
+    if (table().state() != TableComponent::State::Insert) {
         m_materialRows->reload();
         m_priceRows->reload();
     }
@@ -467,7 +495,21 @@ void Tarticulodlg::done(int result)
 {
     if (!endDetailEdits(result == QDialog::Accepted))
         return;
+    if (result != QDialog::Accepted && m_draft->isStored()) {
+        // The new article is stored already: abandoning it removes it with
+        // its lines, after the question of an abandoned edit.
+        if (!PromptService::instance().askYesNo(QStringLiteral("Atención"),
+                                                EditorCloseStep::question(EditorCloseStep::Editor::Master),
+                                                PromptService::Icon::Question, PromptService::Answer::Yes))
+            return;
+        if (!guarded([this] { m_draft->discard(); }))
+            return;
+        QDialog::done(result);
+        return;
+    }
     Twnddonnee::done(result);
+    if (result == QDialog::Accepted && !isVisible())
+        m_draft->keep();
 }
 
 bool Tarticulodlg::eventFilter(QObject *watched, QEvent *event)

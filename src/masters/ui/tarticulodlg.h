@@ -14,6 +14,7 @@ namespace molvar {
 class CompanySession;
 class DetailGrid;
 class DetailRowsModel;
+class DraftRecord;
 class SupplierPriceGrid;
 
 // The article editor "Trabajos" over the current record of the module's
@@ -37,9 +38,12 @@ class SupplierPriceGrid;
 //    ("articulop", SupplierPriceGrid) with "Suprimir linea en curso" and a
 //    navigator.
 //
-// The detail pages belong to a stored article: they are disabled while the
-// article is new. "Aceptar" posts a pending line first (a price line
-// without supplier is dropped); "Cancelar" drops it.
+// The detail pages belong to a stored article: entering one with a new
+// article stores the article first (a refused code keeps the user on the
+// code). "Cancelar" on an article stored that way asks before the edit is
+// abandoned and then deletes the article with the lines added under it.
+// "Aceptar" posts a pending line first (a blank line, or a price line
+// without supplier, is dropped); "Cancelar" drops it.
 class Tarticulodlg : public Twnddonnee
 {
     Q_OBJECT
@@ -80,12 +84,16 @@ private:
     QLineEdit *addEdit(const QString &field);
     void showNames();
     bool endDetailEdits(bool keep);
+    // A detail page was entered: a new article is stored first.
+    void pageChanged(int index);
 
     CompanySession &m_session;
     // The editor's own cursors on the article's materials and supplier
     // prices, following the edited record.
     std::unique_ptr<TableComponent> m_materialCursor;
     std::unique_ptr<TableComponent> m_priceCursor;
+    // The new article once a detail page stored it.
+    std::unique_ptr<DraftRecord> m_draft;
     QTabWidget *m_pages = nullptr;
     QLabel *m_supplierName = nullptr;
     QLabel *m_typeName = nullptr;

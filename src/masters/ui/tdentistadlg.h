@@ -16,6 +16,7 @@ class QTextEdit;
 namespace molvar {
 
 class CompanySession;
+class DraftRecord;
 class LeaveFieldCheck;
 class RecordNavigator;
 class TableModel;
@@ -39,6 +40,12 @@ class TableModel;
 //  - Page " Facturas ": the clinic's invoices (cfra, by clinic).
 //  - "Principio", "Anterior", "Siguiente", "Final": drop the changes
 //    without asking, move to that clinic and edit it.
+//
+// Adding a dentist to a new clinic stores the clinic first (a refused code
+// keeps the user on the code). "Cancelar" on a clinic stored that way asks
+// before the edit is abandoned and then deletes it with the dentists added
+// under it; moving to another clinic drops it in the same way, without
+// asking, as it drops any change.
 class Tdentistadlg : public Twnddonnee
 {
     Q_OBJECT
@@ -118,6 +125,10 @@ private:
     CompanySession &m_session;
     // The editor's own cursors on the clinic's dentists and invoices,
     // following the edited record.
+    // The new clinic once adding a dentist stored it.
+    std::unique_ptr<DraftRecord> m_draft;
+    // Stores a new clinic before its first dentist; false when refused.
+    bool storeDraft();
     std::unique_ptr<TableComponent> m_dentistsCursor;
     std::unique_ptr<TableComponent> m_invoicesCursor;
     TableComponent *m_dentists = nullptr;
