@@ -13,6 +13,8 @@ FittingScrollArea::FittingScrollArea(QWidget *parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of the focus chain: Tab and Enter go from field to field.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 int FittingScrollArea::frameAndBar() const

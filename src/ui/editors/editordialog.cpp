@@ -1,6 +1,7 @@
 #include "editordialog.h"
 
 #include "fieldbinder.h"
+#include "fittingscrollarea.h"
 #include "record.h"
 #include "tablecomponent.h"
 
@@ -32,8 +33,13 @@ EditorDialog::EditorDialog(TableComponent &table, EditorCloseStep::Editor kind, 
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
 
+    // A body taller than a small screen scrolls; the buttons stay in view.
+    auto *scroll = new FittingScrollArea(this);
+    scroll->setObjectName(QStringLiteral("bodyScroll"));
+    scroll->setWidget(m_body);
+
     m_layout = new QVBoxLayout(this);
-    m_layout->addWidget(m_body, 1);
+    m_layout->addWidget(scroll, 1);
     m_layout->addLayout(buttons);
 }
 
