@@ -501,7 +501,7 @@ private Q_SLOTS:
         QPointer<Tbrw2007> w = open(false, def);
         w->addFields();
         QCOMPARE(w->model().columns().size(), 2);
-        QCOMPARE(w->model().columns().at(1).title, kName);
+        QCOMPARE(w->model().columns().at(1).title, QStringLiteral("Descripción"));
         QHeaderView *header = w->grid()->horizontalHeader();
         QVERIFY(header->isSectionHidden(1));
         // Shown by the user and saved, it comes back at the next opening.
