@@ -263,7 +263,7 @@ bool FieldTitles::isKnown(const QString &field, const QString &table)
 
 QString FieldTitles::columnTitle(const QString &field, const QString &declared, const QString &table)
 {
-    if (!declared.trimmed().isEmpty() && declared.compare(field, Qt::CaseInsensitive) != 0)
+    if (!declared.trimmed().isEmpty() && declared != field)
         return declared;
     return title(field, table);
 }

@@ -22,7 +22,9 @@ public:
     // Whether the field has a title of its own (title() is not words()).
     static bool isKnown(const QString &field, const QString &table = QString());
     // The column's declared title when it has one, that is a title that is
-    // neither empty nor the field's own name; else title().
+    // neither empty nor the field's name as the field spells it (a list
+    // built from the schema's names); else title(). "NIF" over `Nif` is a
+    // title of its own.
     static QString columnTitle(const QString &field, const QString &declared, const QString &table = QString());
     // The fallback: the name split into words (at "_" and blanks, where a
     // lower-case letter meets a capital, and between letters and digits),

@@ -53,7 +53,8 @@ private Q_SLOTS:
         QTest::newRow("a title of its own") << QStringLiteral("Dentista") << QStringLiteral("Dentista");
         QTest::newRow("none") << QString() << QStringLiteral("Razón social");
         QTest::newRow("blanks") << QStringLiteral("  ") << QStringLiteral("Razón social");
-        QTest::newRow("the field's name") << QStringLiteral("RAZONSOC") << QStringLiteral("Razón social");
+        QTest::newRow("the field's name") << QStringLiteral("Razonsoc") << QStringLiteral("Razón social");
+        QTest::newRow("the name spelt otherwise") << QStringLiteral("RAZONSOC") << QStringLiteral("RAZONSOC");
     }
     void declaredTitlesWin()
     {
