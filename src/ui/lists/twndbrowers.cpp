@@ -3,6 +3,7 @@
 #include "columnwidth.h"
 #include "databaseerror.h"
 #include "datamodule.h"
+#include "fieldtitles.h"
 #include "keyboardfilter.h"
 #include "modalrunner.h"
 #include "promptservice.h"
@@ -187,8 +188,13 @@ void Twndbrowers::buildSearchRow()
     m_orders = new QComboBox(this);
     m_orders->setObjectName(QStringLiteral("orders"));
     m_orders->setToolTip(QStringLiteral("Selector de indices de busqueda"));
-    for (const LookupWindowDef::Order &order : std::as_const(m_def.orders))
-        m_orders->addItem(order.title);
+    // An order declared without a title is named after its column.
+    for (const LookupWindowDef::Order &order : std::as_const(m_def.orders)) {
+        const QString field = !order.column.isEmpty() ? order.column : order.fields.value(0);
+        m_orders->addItem(order.title.isEmpty() && !field.isEmpty()
+                              ? FieldTitles::title(field, m_table->table().sqlName())
+                              : order.title);
+    }
 
     m_navigator = new RecordNavigator(*m_table, [this] { showCurrentRecord(); }, this);
 }

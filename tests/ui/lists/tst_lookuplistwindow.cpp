@@ -624,7 +624,8 @@ private Q_SLOTS:
 
     // Columns declared with the field's name as title show the field's
     // title, a lookup's too, and are wide enough for it and for the values
-    // of the rows: a clinic's long name, from the lookup.
+    // of the rows: a clinic's long name, from the lookup. An order declared
+    // without a title is named after its column.
     void titlesAndWidthsOfUndeclaredColumns()
     {
         TableComponent clinics(m_module->database(), QStringLiteral("dentistas"));
@@ -647,7 +648,9 @@ private Q_SLOTS:
             {QStringLiteral("nclinic"), QString(), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
             {QStringLiteral("Nif"), QStringLiteral("NIF"), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
         };
+        declared.orders[2].title.clear();  // the NIF order
         Twndbrowers *w = open(declared);
+        QCOMPARE(w->orderSelector()->itemText(2), QStringLiteral("CIF/DNI"));
         QHeaderView *header = w->grid()->horizontalHeader();
         QStringList titles;
         for (int c = 0; c < header->count(); ++c)
