@@ -572,18 +572,17 @@ bool Twndbrowers::eventFilter(QObject *watched, QEvent *event)
                 m_search->clear();
         } else if (event->type() == QEvent::KeyPress) {
             // Enter: the record found as the text was typed is the one to
-            // work on; the grid takes the focus there, and chooses or
-            // edits only at the next Enter.
+            // work on, and stays current; the grid takes the focus there
+            // and chooses or edits only at the next Enter.
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                search(m_search->text());
                 focusGrid();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            // Leaving by keyboard (Tab, or Enter turned into Tab) goes to the
-            // grid; a click elsewhere, a popup, another window or a command
-            // keep their own focus. Queued: the focus is still changing here.
+            // Leaving by keyboard (Tab, Down) goes to the grid; a click
+            // elsewhere, a popup, another window or a command keep their own
+            // focus. Queued: the focus is still changing here.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                 QTimer::singleShot(0, this, [this] { focusGrid(); });
