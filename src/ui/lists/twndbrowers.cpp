@@ -103,8 +103,11 @@ Twndbrowers::Twndbrowers(LookupWindowDef def, const ListWindowContext &context, 
     setObjectName(m_def.kind);
     setWindowTitle(m_def.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (m_selectionMode)
+    if (m_selectionMode) {
         setWindowFlags(SelectionPlacement::flags());
+        // Room for the grid's columns; the screen bounds it when shown.
+        resize(760, 480);
+    }
 
     m_cursor = m_context.module->openCursor(m_def.component);
     m_table = m_cursor.get();

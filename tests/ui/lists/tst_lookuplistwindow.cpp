@@ -601,7 +601,7 @@ private Q_SLOTS:
     }
 
     // A selection window opens centred on the screen, whole, whatever its
-    // opener's place, without a minimise box.
+    // opener's place and its own size, without a minimise box.
     void selectionWindowIsCentredOnTheScreen()
     {
         QWidget opener;
@@ -609,7 +609,7 @@ private Q_SLOTS:
         opener.show();
         auto *w = new Twndbrowers(clientsWindow(), context(), true, &opener);
         m_window = w;
-        w->resize(700, 500);
+        w->resize(3000, 2000);  // larger than any screen: it is fitted
         w->show();
         QVERIFY(w->isWindow());
         QVERIFY(w->windowFlags().testFlag(Qt::CustomizeWindowHint));
