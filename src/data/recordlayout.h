@@ -25,6 +25,9 @@ public:
         FieldType type = FieldType::Text;
         int width = 0;
         Kind kind = Kind::Stored;
+        // An amount: a money field of the table (or of a lookup's source),
+        // and every calculated field, which are all document amounts.
+        bool money = false;
     };
 
     RecordLayout(const TableDef &table, const ComponentDef *component);

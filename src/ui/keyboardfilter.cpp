@@ -19,6 +19,8 @@ namespace {
 
 enum class ControlKind { Other, MultiLine, SingleLine, EnterMovesOn };
 
+const char *const KeepsEnterProperty = "molvarKeepsEnter";
+
 // The control a key press is meant for. The line edit inside a spin box or
 // an editable drop-down belongs to that control.
 QWidget *controlOf(QWidget *target)
@@ -98,6 +100,17 @@ KeyboardFilter::KeyboardFilter(QObject *parent)
 {
 }
 
+void KeyboardFilter::keepEnter(QWidget *edit)
+{
+    if (edit)
+        edit->setProperty(KeepsEnterProperty, true);
+}
+
+bool KeyboardFilter::keepsEnter(const QWidget *edit)
+{
+    return edit && edit->property(KeepsEnterProperty).toBool();
+}
+
 bool KeyboardFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -135,6 +148,8 @@ bool KeyboardFilter::filterKey(QWidget *target, QKeyEvent *key)
         moveFocus(control, true);
         return true;
     case ControlKind::SingleLine:
+        if (enter && keepsEnter(control))
+            return false;
         break;
     }
 

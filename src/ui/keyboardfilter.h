@@ -19,7 +19,8 @@ namespace molvar {
 //    control as Tab does, Up to the previous control, Down to the next,
 //    and Escape closes the window that holds the edit: its MDI sub-window,
 //    or its top-level window (a dialog is rejected, so an editor's close
-//    rules apply);
+//    rules apply); a search box (keepEnter()) keeps its Enter, which
+//    searches;
 //  - drop-downs (QComboBox), date editors, check boxes and radio buttons:
 //    Enter moves to the next control.
 //
@@ -33,6 +34,11 @@ class KeyboardFilter : public QObject
 
 public:
     explicit KeyboardFilter(QObject *parent = nullptr);
+
+    // Marks a single-line edit whose Enter is its own (a search box, whose
+    // Enter runs the search): the filter lets Enter reach it unchanged.
+    static void keepEnter(QWidget *edit);
+    static bool keepsEnter(const QWidget *edit);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -2,11 +2,13 @@
 
 #include "databaseerror.h"
 #include "documenttotals.h"
+#include "numbervalidator.h"
 #include "promptservice.h"
 #include "record.h"
 #include "recordlayout.h"
 #include "spanishformat.h"
 #include "tablecomponent.h"
+#include "tabledef.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -46,6 +48,28 @@ FieldType typeOf(const TableComponent &table, const QString &field)
 bool isIntegerType(FieldType type)
 {
     return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::AutoInc;
+}
+
+// What a line edit over a number field lets the user type: decimals for
+// floats, digits alone for whole numbers, a minus except in the key (codes
+// are never negative) and in automatic numbers. A validator of the
+// caller's own stays; a text field has none of ours.
+void setNumberRule(QLineEdit *edit, const TableComponent &table, const RecordLayout::Field &f)
+{
+    auto *rule = edit->findChild<NumberValidator *>(QString(), Qt::FindDirectChildrenOnly);
+    if (edit->validator() && edit->validator() != rule)
+        return;
+    if (f.type != FieldType::Float && !isIntegerType(f.type)) {
+        if (rule)
+            edit->setValidator(nullptr);
+        return;
+    }
+    if (!rule)
+        rule = new NumberValidator(edit);
+    const bool key = table.table().primaryKey.contains(f.name, Qt::CaseInsensitive);
+    rule->setDecimals(f.type == FieldType::Float);
+    rule->setNegative(!key && f.type != FieldType::AutoInc);
+    edit->setValidator(rule);
 }
 
 // The text a line edit shows for a value of the field.
@@ -172,6 +196,7 @@ void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field)
         // The width is that of the table bound now: set at every load.
         if (f.type == FieldType::Text && f.width > 0)
             edit->setMaxLength(f.width);
+        setNumberRule(edit, *m_table, f);
         edit->setText(editText(f.type, fieldValue(field)));
     });
     connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) {

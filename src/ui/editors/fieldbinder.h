@@ -61,9 +61,12 @@ public:
     // Text, memo, number and date fields. A text field limits the length
     // to its declared width; float fields show and take the decimal comma
     // ("12,5"; "12.5" is accepted when typed); integer fields plain digits;
-    // date fields "dd/mm/yyyy". An empty text empties the field. A float
-    // beyond DocumentTotals::LargestAmount is refused as it is typed (a
-    // message, the box back to the field's value, the focus kept there).
+    // date fields "dd/mm/yyyy". A number box refuses, as they are typed,
+    // the characters no number has (NumberValidator): letters, separators
+    // in a whole number, a minus in a key field. An empty text empties the
+    // field. A float beyond DocumentTotals::LargestAmount is refused as it
+    // is typed (a message, the box back to the field's value, the focus
+    // kept there).
     void bindLineEdit(QLineEdit *edit, const QString &field);
     // Boolean fields store true/false. Text fields store `checkedValue` or
     // `uncheckedValue`, "S" and "N" when not given; a stored value other

@@ -205,6 +205,17 @@ QVariant GroupingProxyModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QVariant GroupingProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!sourceModel())
+        return {};
+    if (orientation == Qt::Horizontal)
+        return sourceModel()->headerData(section, orientation, role);
+    // Rows: a record row numbers as its source row; a heading has none.
+    const QModelIndex source = mapToSource(index(section, 0));
+    return source.isValid() ? sourceModel()->headerData(source.row(), orientation, role) : QVariant();
+}
+
 Qt::ItemFlags GroupingProxyModel::flags(const QModelIndex &index) const
 {
     if (isHeading(index.row()))

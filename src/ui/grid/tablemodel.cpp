@@ -1,6 +1,7 @@
 #include "tablemodel.h"
 
 #include "databaseerror.h"
+#include "fieldtitles.h"
 #include "record.h"
 #include "recordlayout.h"
 #include "rowscan.h"
@@ -62,7 +63,7 @@ struct TableModel::ColumnStore
 TableModel::TableModel(TableComponent &component, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_component(component)
-    , m_columns(std::move(columns))
+    , m_columns(shown(std::move(columns)))
 {
     reload();
     connect(&m_component.database().changes(), &TableChanges::changed, this, &TableModel::tableChanged);
@@ -88,8 +89,23 @@ TableModel::~TableModel()
 
 void TableModel::setColumns(QList<GridColumn> columns)
 {
-    m_columns = std::move(columns);
+    m_columns = shown(std::move(columns));
     reload();
+}
+
+QList<GridColumn> TableModel::shown(QList<GridColumn> columns) const
+{
+    const std::shared_ptr<const RecordLayout> layout = m_component.layout();
+    const QString table = m_component.table().sqlName();
+    for (GridColumn &column : columns) {
+        column.title = FieldTitles::columnTitle(column.field, column.title, table);
+        const int i = layout ? layout->indexOf(column.field) : -1;
+        if (i >= 0 && layout->at(i).money && column.format == GridColumn::Format::Text) {
+            column.format = GridColumn::Format::Money;
+            column.alignment = (column.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+        }
+    }
+    return columns;
 }
 
 bool TableModel::setMode(Mode mode)

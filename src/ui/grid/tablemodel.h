@@ -71,13 +71,21 @@ public:
     // Rows read so far and rows of the view; false stops the load.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
 
+    // The columns as declared; the model shows them as shown() makes them.
     TableModel(TableComponent &component, QList<GridColumn> columns, QObject *parent = nullptr);
     ~TableModel() override;
 
     TableComponent &component() const { return m_component; }
+    // The columns as the grid shows them (see shown()): what the header,
+    // the order and group selectors and the export read.
     const QList<GridColumn> &columns() const { return m_columns; }
     // Replaces the columns and reloads (a grid that gains columns).
     void setColumns(QList<GridColumn> columns);
+    // Declared columns as shown: a column without a title of its own (none,
+    // or the field's name) takes the field's title (FieldTitles), and a
+    // plain-text column over an amount (a money field, a calculated amount,
+    // a lookup of a money field) shows "#,0.00" right aligned.
+    QList<GridColumn> shown(QList<GridColumn> columns) const;
 
     Mode mode() const { return m_mode; }
     // Switches the mode and reloads. Returns false when the load of simple

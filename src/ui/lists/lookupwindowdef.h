@@ -30,7 +30,7 @@ struct LookupWindowDef
     // compares its text with.
     struct Order
     {
-        QString title;        // shown in the selector: "Nombre"
+        QString title;        // shown in the selector: "Nombre"; empty: the column's field title
         QString index;        // "NOM"
         QStringList fields;   // used when no index is named
         QString column;       // field of the column whose title turns yellow

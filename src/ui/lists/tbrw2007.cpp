@@ -8,8 +8,11 @@
 #include "gridstyle.h"
 #include "groupingproxymodel.h"
 #include "headerlayout.h"
+#include "keyboardfilter.h"
 #include "modalrunner.h"
 #include "promptservice.h"
+#include "recordlayout.h"
+#include "selectionplacement.h"
 #include "simpleviewproxy.h"
 #include "spanishformat.h"
 #include "standardquestions.h"
@@ -117,11 +120,8 @@ Tbrw2007::Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool sel
     setObjectName(m_def.windowName);
     setWindowTitle(m_def.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (m_selectionMode) {
-        // A stand-alone window of its own, without the minimise box.
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                       | Qt::WindowCloseButtonHint);
-    }
+    if (m_selectionMode)
+        setWindowFlags(SelectionPlacement::flags());
 
     m_cursor = m_context.module->openCursor(m_def.component);
     m_table = m_cursor.get();
@@ -318,6 +318,8 @@ void Tbrw2007::buildPanels()
     m_searchText = new QLineEdit(m_topPanel);
     m_searchText->setObjectName(QStringLiteral("textoBuscar"));
     m_searchText->setMaxLength(200);
+    // Enter searches, as "Buscar" does, instead of moving on.
+    KeyboardFilter::keepEnter(m_searchText);
     auto *find = new QPushButton(QStringLiteral("Buscar"), m_topPanel);
     find->setObjectName(QStringLiteral("Buscar"));
     auto *reset = new QPushButton(QStringLiteral("Inicializar"), m_topPanel);
@@ -338,8 +340,8 @@ void Tbrw2007::buildPanels()
     m_orderBy->setObjectName(QStringLiteral("ordenarPor"));
     m_orderBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_orderBy->addItem(QString());
-    for (const GridColumn &c : std::as_const(m_def.columns))
-        m_orderBy->addItem(c.title);
+    for (qsizetype i = 0; i < m_def.columns.size(); ++i)
+        m_orderBy->addItem(m_model->columns().at(i).title);
     connect(m_orderBy, &QComboBox::activated, this, [this](int i) { orderByColumn(i - 1); });
     top->addWidget(m_orderBy);
 
@@ -362,8 +364,8 @@ void Tbrw2007::buildPanels()
     m_groupBy->setObjectName(QStringLiteral("agruparPor"));
     m_groupBy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_groupBy->addItem(QString());
-    for (const GridColumn &c : std::as_const(m_def.columns))
-        m_groupBy->addItem(c.title);
+    for (qsizetype i = 0; i < m_def.columns.size(); ++i)
+        m_groupBy->addItem(m_model->columns().at(i).title);
     connect(m_groupBy, &QComboBox::activated, this, [this](int i) { groupByColumn(i - 1); });
     filter->addWidget(m_groupBy);
 
@@ -731,6 +733,9 @@ void Tbrw2007::applyStyle(const QString &name)
     m_styleName = name;
     style->applyTo(*m_grid);
     style->applyToFooter(*m_footer);
+    // Built-in widths follow the style's font; widths the user saved stay.
+    if (m_builtInWidths)
+        applyBuiltInWidths();
     const QList<QListWidgetItem *> items = m_styles->findItems(name, Qt::MatchExactly);
     if (!items.isEmpty())
         m_styles->setCurrentItem(items.first());
@@ -823,6 +828,8 @@ void Tbrw2007::addFields()
         return;
     }
     m_model->setColumns(columns);
+    // The new columns start at their built-in widths, the others as they were.
+    applyBuiltInWidths();
     GridLayout kept = layout;
     for (int i = before; i < columns.size(); ++i)
         kept.hidden.append(columns.at(i).field);
@@ -851,12 +858,25 @@ void Tbrw2007::applyLayoutFile()
     for (int logical = 0; logical < header->count(); ++logical) {
         header->setSectionHidden(logical, false);
         header->moveSection(header->visualIndex(logical), logical);
-        const GridColumn &column = m_model->columns().at(logical);
-        header->resizeSection(logical, ColumnWidth::builtIn(m_grid->fontMetrics(), column, m_table->table().field(column.field)));
     }
+    applyBuiltInWidths();
+    m_builtInWidths = !saved || saved->widths.isEmpty();
     if (saved) {
         layout.sortField.clear(); // the order is the component's
         HeaderLayout::apply(*header, m_model->columns(), layout);
+    }
+}
+
+void Tbrw2007::applyBuiltInWidths()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const std::shared_ptr<const RecordLayout> fields = m_table->layout();
+    const QFontMetrics cells = m_grid->fontMetrics();
+    const QFontMetrics titles = header->fontMetrics();
+    for (int logical = 0; logical < header->count() && logical < m_model->columns().size(); ++logical) {
+        const GridColumn &column = m_model->columns().at(logical);
+        const int i = fields->indexOf(column.field);
+        header->resizeSection(logical, ColumnWidth::builtIn(cells, titles, column, i < 0 ? nullptr : &fields->at(i)));
     }
 }
 
@@ -930,6 +950,8 @@ void Tbrw2007::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    if (m_selectionMode && isWindow())
+        SelectionPlacement::centre(*this);
     restorePosition();
     try {
         if (m_def.onShow)

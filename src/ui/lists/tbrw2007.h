@@ -58,8 +58,9 @@ class WindowLayoutFiles;
 // record.
 //
 // In selection mode the window is a top-level window without a minimise
-// box, which its opener shows modally; choosing writes the current record
-// to the selected value of its kind and closes it.
+// box, centred on the screen (SelectionPlacement), which its opener shows
+// modally; choosing writes the current record to the selected value of its
+// kind and closes it.
 class Tbrw2007 : public QWidget
 {
     Q_OBJECT
@@ -142,6 +143,9 @@ private:
     void restorePosition();
     void savePosition() const;
     void applyLayoutFile();
+    // Sizes every column to its built-in width (ColumnWidth) in the grid's
+    // fonts of now.
+    void applyBuiltInWidths();
     QList<GridColumn> columnsWithFields(const QStringList &fields) const;
     QString stylesFile() const;
     void updateFooter();
@@ -157,6 +161,9 @@ private:
     ListWindowContext m_context;
     bool m_selectionMode = false;
     bool m_shownOnce = false;
+    // Whether the columns have their built-in widths (no saved view gave
+    // them theirs): a new style's font then sizes them again.
+    bool m_builtInWidths = true;
     std::unique_ptr<TableComponent> m_cursor;
     TableComponent *m_table = nullptr;
     TableModel *m_model = nullptr;

@@ -3,9 +3,13 @@
 #include "columnwidth.h"
 #include "databaseerror.h"
 #include "datamodule.h"
+#include "fieldtitles.h"
+#include "keyboardfilter.h"
 #include "modalrunner.h"
 #include "promptservice.h"
+#include "recordlayout.h"
 #include "recordnavigator.h"
+#include "selectionplacement.h"
 #include "spanishformat.h"
 #include "standardquestions.h"
 #include "tablecomponent.h"
@@ -100,9 +104,9 @@ Twndbrowers::Twndbrowers(LookupWindowDef def, const ListWindowContext &context, 
     setWindowTitle(m_def.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     if (m_selectionMode) {
-        // A stand-alone window without the minimise box.
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        setWindowFlags(SelectionPlacement::flags());
+        // Room for the grid's columns; the screen bounds it when shown.
+        resize(760, 480);
     }
 
     m_cursor = m_context.module->openCursor(m_def.component);
@@ -180,13 +184,20 @@ void Twndbrowers::buildSearchRow()
     m_search->setPlaceholderText(QStringLiteral("Buscar..."));
     m_search->setToolTip(QStringLiteral("Buscar..."));
     m_search->installEventFilter(this);
+    // Enter goes to the record found (eventFilter), not to the next control.
+    KeyboardFilter::keepEnter(m_search);
     connect(m_search, &QLineEdit::textChanged, this, &Twndbrowers::search);
 
     m_orders = new QComboBox(this);
     m_orders->setObjectName(QStringLiteral("orders"));
     m_orders->setToolTip(QStringLiteral("Selector de indices de busqueda"));
-    for (const LookupWindowDef::Order &order : std::as_const(m_def.orders))
-        m_orders->addItem(order.title);
+    // An order declared without a title is named after its column.
+    for (const LookupWindowDef::Order &order : std::as_const(m_def.orders)) {
+        const QString field = !order.column.isEmpty() ? order.column : order.fields.value(0);
+        m_orders->addItem(order.title.isEmpty() && !field.isEmpty()
+                              ? FieldTitles::title(field, m_table->table().sqlName())
+                              : order.title);
+    }
 
     m_navigator = new RecordNavigator(*m_table, [this] { showCurrentRecord(); }, this);
 }
@@ -206,9 +217,10 @@ void Twndbrowers::buildGrid()
     // carries their background: the ordering column's title is painted
     // yellow. The header only reads titles from its model, so the grid's
     // rows still come from the table model.
-    m_titles = new QStandardItemModel(0, int(m_def.columns.size()), this);
-    for (int i = 0; i < m_def.columns.size(); ++i) {
-        const GridColumn &column = m_def.columns.at(i);
+    const QList<GridColumn> &columns = m_model->columns();
+    m_titles = new QStandardItemModel(0, int(columns.size()), this);
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn &column = columns.at(i);
         m_titles->setHeaderData(i, Qt::Horizontal, column.title);
         m_titles->setHeaderData(i, Qt::Horizontal, QVariant::fromValue(column.alignment), Qt::TextAlignmentRole);
     }
@@ -217,9 +229,12 @@ void Twndbrowers::buildGrid()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
-    for (int i = 0; i < m_def.columns.size(); ++i) {
-        const GridColumn &column = m_def.columns.at(i);
-        header->resizeSection(i, ColumnWidth::builtIn(m_grid->fontMetrics(), column, m_model->component().table().field(column.field)));
+    const std::shared_ptr<const RecordLayout> fields = m_table->layout();
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn &column = columns.at(i);
+        const int f = fields->indexOf(column.field);
+        header->resizeSection(i, ColumnWidth::builtIn(m_grid->fontMetrics(), header->fontMetrics(), column,
+                                                      f < 0 ? nullptr : &fields->at(f)));
     }
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     paintTitles();
@@ -514,6 +529,8 @@ void Twndbrowers::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    if (m_selectionMode && isWindow())
+        SelectionPlacement::centre(*this);
     guarded([this] {
         if (m_def.onShow)
             m_def.onShow(*m_table);
@@ -560,10 +577,19 @@ bool Twndbrowers::eventFilter(QObject *watched, QEvent *event)
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 m_search->clear();
+        } else if (event->type() == QEvent::KeyPress) {
+            // Enter: the record found as the text was typed is the one to
+            // work on, and stays current; the grid takes the focus there
+            // and chooses or edits only at the next Enter.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                focusGrid();
+                return true;
+            }
         } else if (event->type() == QEvent::FocusOut) {
-            // Leaving by keyboard (Tab, or Enter turned into Tab) goes to the
-            // grid; a click elsewhere, a popup, another window or a command
-            // keep their own focus. Queued: the focus is still changing here.
+            // Leaving by keyboard (Tab, Down) goes to the grid; a click
+            // elsewhere, a popup, another window or a command keep their own
+            // focus. Queued: the focus is still changing here.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                 QTimer::singleShot(0, this, [this] { focusGrid(); });

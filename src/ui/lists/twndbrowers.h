@@ -34,7 +34,8 @@ class TableModel;
 //    disabled. "Editar" and "Suprimir" do nothing on an empty view.
 //  - Search box ("Buscar..."): entering it empties it; every change of its
 //    text makes current the first record whose first order field is at or
-//    after the text; leaving it gives the focus to the grid.
+//    after the text; Enter, or leaving it, gives the focus to the grid on
+//    that record (Enter never chooses nor edits there).
 //  - Order selector ("Selector de indices de busqueda"): switches the
 //    component to the chosen order, paints the title of the ordering
 //    column yellow and the others light, and gives the focus to the search
@@ -56,7 +57,7 @@ class TableModel;
 //
 // The window is destroyed when it is closed. In selection mode exec()
 // shows it as an application-modal top-level window without a minimise
-// box until it closes; choosing writes the current record to the selected
+// box, centred on the screen (SelectionPlacement), until it closes; choosing writes the current record to the selected
 // value of its kind and closes it.
 class Twndbrowers : public QWidget
 {

@@ -529,7 +529,8 @@ private Q_SLOTS:
     }
 
     // A number being typed is written once it is one; a text that never
-    // becomes a number leaves the field and shows it again on leaving.
+    // becomes a number ("1,2,3") leaves the field and shows it again on
+    // leaving; a letter never enters the box.
     void lineEditNumberAsTyped()
     {
         m_colours->edit();
@@ -543,12 +544,87 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), QStringLiteral("1234,5"));
         edit.end(false);
         QTest::keyClicks(&edit, QStringLiteral("x"));
-        QCOMPARE(edit.text(), QStringLiteral("1234,5x"));
+        QCOMPARE(edit.text(), QStringLiteral("1234,5"));
+        QTest::keyClicks(&edit, QStringLiteral(",3"));
+        QCOMPARE(edit.text(), QStringLiteral("1234,5,3"));
         QCOMPARE(m_colours->asFloat(QStringLiteral("Codigo")), 1234.5);
         Q_EMIT edit.editingFinished();
         QCOMPARE(edit.text(), QStringLiteral("1234,5"));
         QVERIFY(m_prompts.prompts().isEmpty());
         m_colours->cancel();
+    }
+
+    // Number boxes take only what a number of their field may hold, as it
+    // is typed: letters never enter, whole numbers take no separator, a
+    // key (a code) takes no minus; a Spanish amount goes in as typed.
+    void numberBoxRefusesWhatNoNumberHas_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+
+        const QString clients = QStringLiteral("clientes");
+        const QString log = QStringLiteral("log");
+        QTest::newRow("amount: letters never enter")
+            << clients << QStringLiteral("Descuento") << QStringLiteral("1a2,5b") << QStringLiteral("12,5") << 12.5;
+        QTest::newRow("amount: sign and thousands")
+            << clients << QStringLiteral("Descuento") << QStringLiteral("-1.234,5") << QStringLiteral("-1.234,5")
+            << -1234.5;
+        QTest::newRow("amount: a minus only in front")
+            << clients << QStringLiteral("Descuento") << QStringLiteral("12-3") << QStringLiteral("123") << 123.0;
+        QTest::newRow("code: no minus")
+            << clients << QStringLiteral("Codigo") << QStringLiteral("-7") << QStringLiteral("7") << 7.0;
+        QTest::newRow("whole number: no separators")
+            << log << QStringLiteral("Usuario") << QStringLiteral("1,5.0") << QStringLiteral("150") << 150.0;
+        QTest::newRow("whole number: a minus")
+            << log << QStringLiteral("Usuario") << QStringLiteral("-4x") << QStringLiteral("-4") << -4.0;
+    }
+    void numberBoxRefusesWhatNoNumberHas()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+
+        TableComponent t(*m_db, component);
+        t.open();
+        t.append();
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        FieldBinder binder(&t);
+        binder.bindLineEdit(edit, field);
+        binder.load();
+        window.show();
+        typeInto(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(t.asFloat(field), stored);
+        QVERIFY(m_prompts.prompts().isEmpty());
+        t.cancel();
+    }
+
+    // The keypad's decimal key types the comma of an amount.
+    void numberBoxTakesTheKeypadComma()
+    {
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.open();
+        t.append();
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        FieldBinder binder(&t);
+        binder.bindLineEdit(edit, QStringLiteral("Descuento"));
+        binder.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_2);
+        QTest::keyClick(edit, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClick(edit, Qt::Key_5);
+        QCOMPARE(edit->text(), QStringLiteral("2,5"));
+        QCOMPARE(t.asFloat(QStringLiteral("Descuento")), 2.5);
+        t.cancel();
     }
 
     // An invoice amount beyond what its totals can compute is refused as it

@@ -49,6 +49,25 @@ class TestGroupingProxyModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Grouped, the first row is a heading: the column titles are still the
+    // source's, as the grid's header and the export read them.
+    void titlesStayWhenGrouped_data()
+    {
+        QTest::addColumn<int>("groupColumn");
+        QTest::newRow("not grouped") << -1;
+        QTest::newRow("grouped by name") << 0;
+        QTest::newRow("grouped by town") << 1;
+    }
+    void titlesStayWhenGrouped()
+    {
+        QFETCH(int, groupColumn);
+        GroupingProxyModel g(ValueRole);
+        g.setSourceModel(patients(&g));
+        g.setGroupColumn(groupColumn);
+        QCOMPARE(g.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+        QCOMPARE(g.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Población"));
+    }
+
     void passesThroughWithoutAGroupColumn()
     {
         GroupingProxyModel g(ValueRole);

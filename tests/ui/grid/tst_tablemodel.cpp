@@ -3,6 +3,7 @@
 // and far rows, both directions), the bound of its cache and anchors,
 // reloading after changes, and "Modo simple" row by row against it.
 
+#include "componentcatalog.h"
 #include "database.h"
 #include "gridexporter.h"
 #include "rowwriter.h"
@@ -451,6 +452,77 @@ private Q_SLOTS:
         QVERIFY(m.lastError().isEmpty());
     }
 
+    // Columns as lists built from the schema declare them (the field's name
+    // as title, plain text): amounts show "#,0.00" right aligned, stored
+    // and calculated alike, other numbers stay plain, titles are the
+    // field's words; a declared title stays. Simple mode sorts amounts as
+    // numbers.
+    void amountsAndTitlesAsTheUserReadsThem()
+    {
+        TableComponent articles(*m_db, QStringLiteral("articulos"));
+        articles.open();
+        const QList<double> costs{2.5, 12345.678, 100, -0.5};
+        for (int i = 0; i < costs.size(); ++i) {
+            articles.append();
+            articles.setValue(QStringLiteral("Codigo"), QStringLiteral("A%1").arg(i + 1));
+            articles.setValue(QStringLiteral("Pcoste"), costs.at(i));
+            articles.setValue(QStringLiteral("Stock"), 3.5);
+            articles.post();
+        }
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        TableModel m(articles, {{QStringLiteral("Codigo"), QStringLiteral("Codigo"), left, GridColumn::Format::Text},
+                                {QStringLiteral("Pcoste"), QStringLiteral("Pcoste"), left, GridColumn::Format::Text},
+                                {QStringLiteral("Stock"), QString(), left, GridColumn::Format::Text},
+                                {QStringLiteral("Descripcion"), QStringLiteral("Trabajo"), left, GridColumn::Format::Text}});
+        const auto titles = [](const QAbstractItemModel &model) {
+            QStringList out;
+            for (int c = 0; c < model.columnCount(); ++c)
+                out.append(model.headerData(c, Qt::Horizontal).toString());
+            return out;
+        };
+        const auto column = [](const QAbstractItemModel &model, int c) {
+            QStringList out;
+            for (int r = 0; r < model.rowCount(); ++r)
+                out.append(model.index(r, c).data().toString());
+            return out;
+        };
+        QCOMPARE(titles(m), (QStringList{QStringLiteral("Código"), QStringLiteral("Precio de coste"),
+                                         QStringLiteral("Stock"), QStringLiteral("Trabajo")}));
+        QCOMPARE(column(m, 1), (QStringList{QStringLiteral("2,50"), QStringLiteral("12.345,68"),
+                                            QStringLiteral("100,00"), QStringLiteral("-0,50")}));
+        QCOMPARE(column(m, 2).first(), QStringLiteral("3,5"));
+        QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QCOMPARE(m.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+
+        SimpleViewProxy sorted;
+        sorted.setSourceModel(&m);
+        QVERIFY(m.setMode(TableModel::Mode::Simple));
+        sorted.sort(1, Qt::AscendingOrder);
+        QCOMPARE(column(sorted, 1), (QStringList{QStringLiteral("-0,50"), QStringLiteral("2,50"),
+                                                 QStringLiteral("100,00"), QStringLiteral("12.345,68")}));
+        QCOMPARE(titles(sorted), titles(m));
+
+        // An invoice: its stored gross amount and its calculated base.
+        TableComponent invoices(*m_db, *ComponentCatalog::instance().component(QStringLiteral("fra")));
+        invoices.open();
+        invoices.append();
+        invoices.setValue(QStringLiteral("SERIE"), QStringLiteral("A"));
+        invoices.setValue(QStringLiteral("Numfra"), 1);
+        invoices.setValue(QStringLiteral("IMPORTE"), 1234.5);
+        invoices.setValue(QStringLiteral("DTO"), 10);
+        invoices.post();
+        TableModel f(invoices, {{QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), left, GridColumn::Format::Text},
+                                {QStringLiteral("base"), QString(), left, GridColumn::Format::Text},
+                                {QStringLiteral("DTO"), QString(), left, GridColumn::Format::Text}});
+        QCOMPARE(titles(f), (QStringList{QStringLiteral("Importe"), QStringLiteral("Base imponible"),
+                                         QStringLiteral("% Dto.")}));
+        QCOMPARE(column(f, 0), QStringList{QStringLiteral("1.234,50")});
+        QCOMPARE(column(f, 1), QStringList{QStringLiteral("1.111,05")});
+        QCOMPARE(column(f, 2), QStringList{QStringLiteral("10")});
+    }
+
     void exportsTheLazyViewWithinItsCache()
     {
         TableComponent t(*m_db, QStringLiteral("clientes"));
@@ -468,7 +540,8 @@ private Q_SLOTS:
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(in.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), Rows + 1);
-        QCOMPARE(lines.first(), QStringLiteral("Nombre;Código;Descuento"));
+        // A title that only repeats the field's name is the field's title.
+        QCOMPARE(lines.first(), QStringLiteral("Nombre;Código;% Descuento"));
         QCOMPARE(lines.at(1), nameOf(1) + QStringLiteral(";1;1001,50"));
         QCOMPARE(lines.last(), nameOf(Rows) + QStringLiteral(";2500;4750,00"));
     }

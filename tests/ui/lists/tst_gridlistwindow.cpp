@@ -4,8 +4,11 @@
 
 #include "database.h"
 #include "deletionlog.h"
+#include "gridexporter.h"
 #include "gridfooter.h"
+#include "gridstyle.h"
 #include "headerlayout.h"
+#include "keyboardfilter.h"
 #include "modalrunner.h"
 #include "promptservice.h"
 #include "scriptedpromptservice.h"
@@ -18,12 +21,15 @@
 #include "testilo.h"
 #include "windowlayoutfiles.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -501,7 +507,7 @@ private Q_SLOTS:
         QPointer<Tbrw2007> w = open(false, def);
         w->addFields();
         QCOMPARE(w->model().columns().size(), 2);
-        QCOMPARE(w->model().columns().at(1).title, kName);
+        QCOMPARE(w->model().columns().at(1).title, QStringLiteral("Descripción"));
         QHeaderView *header = w->grid()->horizontalHeader();
         QVERIFY(header->isSectionHidden(1));
         // Shown by the user and saved, it comes back at the next opening.
@@ -513,6 +519,117 @@ private Q_SLOTS:
         QVERIFY(!w->grid()->horizontalHeader()->isSectionHidden(1));
         QCOMPARE(w->model().data(w->model().index(0, 1)).toString(), QStringLiteral("Blanco claro marfil"));
         w->close();
+    }
+
+    // Columns declared without a title of their own (none, or the field's
+    // name) show the field's title in the grid, the order and group
+    // selectors and the export; a declared title stays.
+    void titlesAreTheFieldsWords()
+    {
+        ListWindowDef def = colourList();
+        def.columns = {{kCode, kCode, Qt::AlignRight | Qt::AlignVCenter, GridColumn::Format::Text},
+                       {kName, QString(), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text}};
+        QPointer<Tbrw2007> w = open(false, def);
+        const QStringList expected{QStringLiteral("Código"), QStringLiteral("Descripción")};
+        QCOMPARE(titles(*w->grid()->model()), expected);
+        QCOMPARE(items(*w->findChild<QComboBox *>(QStringLiteral("ordenarPor"))), QStringList{QString()} + expected);
+        QCOMPARE(items(*w->findChild<QComboBox *>(QStringLiteral("agruparPor"))), QStringList{QString()} + expected);
+        QCOMPARE(exportedTitles(*w), QStringLiteral("Código;Descripción"));
+        w->close();
+        w = open();
+        QCOMPARE(titles(*w->grid()->model()), (QStringList{QStringLiteral("Código"), QStringLiteral("Color")}));
+        w->close();
+    }
+
+    // "Agrupar por" in simple mode: the first row is a heading, and the
+    // titles stay those of the columns, in the grid and in the export.
+    void groupedGridKeepsItsTitles()
+    {
+        QPointer<Tbrw2007> w = open();
+        w->toggleMode();
+        w->groupByColumn(1);
+        const QStringList expected{QStringLiteral("Código"), QStringLiteral("Color")};
+        QCOMPARE(titles(*w->grid()->model()), expected);
+        QCOMPARE(exportedTitles(*w), QStringLiteral("Código;Color"));
+        w->groupByColumn(0);
+        QCOMPARE(titles(*w->grid()->model()), expected);
+        w->close();
+    }
+
+    // Enter in the search box searches, with the program's keyboard rules
+    // on: it neither moves on nor chooses, and the grid then has the focus
+    // on the rows found, in selection mode too.
+    void enterInTheSearchBoxSearches_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("list") << false;
+        QTest::newRow("selection mode") << true;
+    }
+    void enterInTheSearchBoxSearches()
+    {
+        QFETCH(bool, selection);
+        KeyboardFilter keys;
+        qApp->installEventFilter(&keys);
+        QPointer<Tbrw2007> w = open(selection);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        bool editorRan = false;
+        ModalRunner::setHook([&](QDialog &) {
+            editorRan = true;
+            return int(QDialog::Rejected);
+        });
+        w->searchBox()->setFocus();
+        QTest::keyClicks(w->searchBox(), QStringLiteral("gris"));
+        QTest::keyClick(w->searchBox(), Qt::Key_Return);
+        qApp->removeEventFilter(&keys);
+        QCOMPARE(codes(*w), QList<double>{2});
+        QVERIFY(w->isVisible());
+        QVERIFY(!editorRan);
+        QVERIFY(!SelectionValues::instance().isChosen(SelectionValues::Kind::Colour));
+        QCOMPARE(QApplication::focusWidget(), w->grid());
+        QCOMPARE(w->focusedRow(), 0);
+        w->close();
+    }
+
+    // A selection window opens centred on the screen, whole, whatever its
+    // opener's place, without a minimise box.
+    void selectionWindowIsCentredOnTheScreen()
+    {
+        QWidget opener;
+        opener.setGeometry(0, 0, 200, 150);
+        opener.show();
+        QPointer<Tbrw2007> w = open(true, colourList(), &opener);
+        QVERIFY(w->isWindow());
+        QVERIFY(w->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        const QRect area = opener.screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                      .arg(frame.width()).arg(frame.height())));
+        const QPoint off = w->geometry().center() - area.center();
+        QVERIFY2(qAbs(off.x()) <= 20 && qAbs(off.y()) <= 30,
+                 qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
+        w->close();
+    }
+
+    // Built-in widths leave no title and no value of the rows cut, in the
+    // font of the style the window shows, chosen before or after it opens.
+    void columnsFitTheirTitlesAndValues()
+    {
+        const Testilo styles = Testilo::instance();
+        GridStyle big = GridStyle::standard();
+        big.name = QStringLiteral("Grande");
+        big.font.setPointSize(big.font.pointSize() * 2);
+        Testilo::instance().setStyle(big);
+        QPointer<Tbrw2007> w = open();
+        w->applyStyle(big.name);
+        QHeaderView *header = w->grid()->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+            QVERIFY2(header->sectionSize(c) >= static_cast<QAbstractItemView *>(w->grid())->sizeHintForColumn(c), qPrintable(QString::number(c)));
+        }
+        w->close();
+        Testilo::instance() = styles;
     }
 
     void clickingTheSplitterHandleHidesAndShowsThePanel()
@@ -531,13 +648,13 @@ private Q_SLOTS:
 private:
     WindowLayoutFiles files() const { return WindowLayoutFiles(m_work->path(), QStringLiteral("brwcolores")); }
 
-    QPointer<Tbrw2007> open(bool selection = false, const ListWindowDef &def = colourList())
+    QPointer<Tbrw2007> open(bool selection = false, const ListWindowDef &def = colourList(), QWidget *opener = nullptr)
     {
         ListWindowContext context;
         context.module = m_module.get();
         context.workFolder = m_work->path();
         context.programFolder = m_env->home();
-        auto *w = new Tbrw2007(def, context, selection);
+        auto *w = new Tbrw2007(def, context, selection, opener);
         m_windows.append(w);
         w->show();
         return w;
@@ -553,6 +670,32 @@ private:
     static QString nameAt(Tbrw2007 &w, int row)
     {
         return w.model().data(w.model().index(row, 1)).toString();
+    }
+    static QStringList titles(const QAbstractItemModel &model)
+    {
+        QStringList out;
+        for (int c = 0; c < model.columnCount(); ++c)
+            out.append(model.headerData(c, Qt::Horizontal).toString());
+        return out;
+    }
+    static QStringList items(const QComboBox &box)
+    {
+        QStringList out;
+        for (int i = 0; i < box.count(); ++i)
+            out.append(box.itemText(i));
+        return out;
+    }
+    // The first line of the CSV export of what the grid shows.
+    QString exportedTitles(Tbrw2007 &w)
+    {
+        const QString file = QDir(m_work->path()).filePath(QStringLiteral("titulos.csv"));
+        GridExporter exporter(*w.grid()->model(), HeaderLayout::visibleColumns(*w.grid()->horizontalHeader()));
+        if (!exporter.write(GridExporter::Format::Csv, file))
+            return exporter.errorString();
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return in.errorString();
+        return QString::fromUtf8(in.readLine().mid(3)).trimmed();
     }
     static QList<double> codes(Tbrw2007 &w)
     {

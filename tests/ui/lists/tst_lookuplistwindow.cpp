@@ -10,6 +10,7 @@
 // "Paciente n".
 
 #include "database.h"
+#include "keyboardfilter.h"
 #include "lookupwindowdef.h"
 #include "modalrunner.h"
 #include "recordnavigator.h"
@@ -35,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -568,6 +570,99 @@ private Q_SLOTS:
         QCOMPARE(values.number(SelectionValues::Kind::ClientPatient), code);
         QCOMPARE(values.name(SelectionValues::Kind::ClientPatient), name);
         QTRY_VERIFY(!m_window);
+    }
+
+    // Enter in the search box, with the program's keyboard rules on, goes
+    // to the record found as the text was typed: the grid takes the focus
+    // there; nothing is chosen or edited, and the window stays.
+    void enterInTheSearchBoxGoesToTheRecordFound_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("list") << false;
+        QTest::newRow("selection mode") << true;
+    }
+    void enterInTheSearchBoxGoesToTheRecordFound()
+    {
+        QFETCH(bool, selection);
+        KeyboardFilter keys;
+        qApp->installEventFilter(&keys);
+        int opened = 0;
+        Twndbrowers *w = open(withEditor(clientsWindow(), &opened), selection);
+        w->searchBox()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(w->searchBox(), QStringLiteral("Paciente 12"));
+        QTest::keyClick(w->searchBox(), Qt::Key_Return);
+        qApp->removeEventFilter(&keys);
+        QTRY_COMPARE(QApplication::focusWidget(), w->grid());
+        QVERIFY(w->isVisible());
+        QCOMPARE(opened, 0);
+        QVERIFY(!SelectionValues::instance().isChosen(SelectionValues::Kind::ClientPatient));
+        QCOMPARE(w->currentRow(), 12);
+        QCOMPARE(w->table().asString(kName), nameAtRow(12));
+    }
+
+    // A selection window opens centred on the screen, whole, whatever its
+    // opener's place and its own size, without a minimise box.
+    void selectionWindowIsCentredOnTheScreen()
+    {
+        QWidget opener;
+        opener.setGeometry(0, 0, 200, 150);
+        opener.show();
+        auto *w = new Twndbrowers(clientsWindow(), context(), true, &opener);
+        m_window = w;
+        w->resize(3000, 2000);  // larger than any screen: it is fitted
+        w->show();
+        QVERIFY(w->isWindow());
+        QVERIFY(w->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        const QRect area = opener.screen()->availableGeometry();
+        QVERIFY(area.contains(w->frameGeometry()));
+        const QPoint off = w->geometry().center() - area.center();
+        QVERIFY2(qAbs(off.x()) <= 20 && qAbs(off.y()) <= 30,
+                 qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
+        w->close();
+    }
+
+    // Columns declared with the field's name as title show the field's
+    // title, a lookup's too, and are wide enough for it and for the values
+    // of the rows: a clinic's long name, from the lookup. An order declared
+    // without a title is named after its column.
+    void titlesAndWidthsOfUndeclaredColumns()
+    {
+        TableComponent clinics(m_module->database(), QStringLiteral("dentistas"));
+        clinics.open();
+        clinics.append();
+        clinics.setValue(kCode, 1);
+        clinics.setValue(kName, QStringLiteral("Clínica Dental Hermanos Fernández Vega"));
+        clinics.post();
+        TableComponent &clients = m_module->component(QStringLiteral("clientes"));
+        QVERIFY(clients.findKey({1}));
+        clients.edit();
+        clients.setValue(QStringLiteral("Clinica"), 1);
+        clients.setValue(QStringLiteral("Razonsoc"), QStringLiteral("Laboratorio Dental del Norte SL"));
+        clients.post();
+
+        LookupWindowDef declared = clientsWindow();
+        declared.columns = {
+            {kCode, kCode, Qt::AlignRight | Qt::AlignVCenter, GridColumn::Format::Text},
+            {QStringLiteral("Razonsoc"), QStringLiteral("Razonsoc"), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
+            {QStringLiteral("nclinic"), QString(), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
+            {QStringLiteral("Nif"), QStringLiteral("NIF"), Qt::AlignLeft | Qt::AlignVCenter, GridColumn::Format::Text},
+        };
+        declared.orders[2].title.clear();  // the NIF order
+        Twndbrowers *w = open(declared);
+        QCOMPARE(w->orderSelector()->itemText(2), QStringLiteral("CIF/DNI"));
+        QHeaderView *header = w->grid()->horizontalHeader();
+        QStringList titles;
+        for (int c = 0; c < header->count(); ++c)
+            titles.append(header->model()->headerData(c, Qt::Horizontal).toString());
+        QCOMPARE(titles, (QStringList{QStringLiteral("Código"), QStringLiteral("Razón social"),
+                                      QStringLiteral("Clínica"), QStringLiteral("NIF")}));
+        // The last column stretches to the window's edge.
+        for (int c = 0; c < header->count() - 1; ++c) {
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(titles.at(c)));
+            QVERIFY2(header->sectionSize(c) >= static_cast<QAbstractItemView *>(w->grid())->sizeHintForColumn(c),
+                     qPrintable(titles.at(c)));
+        }
     }
 
     void escapeClosesTheStandardWindow()
