@@ -8,9 +8,10 @@ namespace molvar {
 class ScreenPlacement
 {
 public:
-    // Centres `window` on the available area of its screen (the primary
-    // one when it has none yet), shrinking it first to what that area
-    // holds, so that no part of it lies off-screen.
+    // Centres `window`, its frame included, on the available area of the
+    // screen of the window that opens it (else its own, else the primary
+    // one), shrinking it first to what that area holds (never below its
+    // minimum), so that no part of it lies off-screen.
     static void centre(QWidget &window);
 };
 

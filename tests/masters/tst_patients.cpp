@@ -7,6 +7,7 @@
 
 #include "companysession.h"
 #include "database.h"
+#include "keyboardfilter.h"
 #include "modalrunner.h"
 #include "patientmailing.h"
 #include "patientpicture.h"
@@ -338,7 +339,12 @@ private Q_SLOTS:
             caption = d.windowTitle();
             search->firstText()->setText(QStringLiteral("garcia"));
             search->secondText()->setText(QStringLiteral("martin"));
-            search->searchButton()->click();
+            // Enter in a box presses "Buscar", under the program's keys.
+            KeyboardFilter keys;
+            qApp->installEventFilter(&keys);
+            search->secondText()->setFocus();
+            QTest::keyClick(search->secondText(), Qt::Key_Return);
+            qApp->removeEventFilter(&keys);
             rows = search->grid()->rowCount();
             search->chooseRow(0);
             return d.result();

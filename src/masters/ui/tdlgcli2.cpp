@@ -1,5 +1,7 @@
 #include "tdlgcli2.h"
 
+#include "keyboardfilter.h"
+
 #include "databaseerror.h"
 #include "patientsearch.h"
 #include "promptservice.h"
@@ -27,6 +29,9 @@ Tdlgcli2::Tdlgcli2(Database &db, QWidget *parent)
     m_first->setObjectName(QStringLiteral("texto"));
     m_second = new QLineEdit(this);
     m_second->setObjectName(QStringLiteral("texto1"));
+    // Enter in either box presses "Buscar".
+    KeyboardFilter::keepEnter(m_first);
+    KeyboardFilter::keepEnter(m_second);
     m_search = new QPushButton(QStringLiteral("Buscar"), this);
     m_search->setObjectName(QStringLiteral("Buscar"));
     m_search->setDefault(true);
