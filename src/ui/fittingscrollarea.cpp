@@ -27,7 +27,7 @@ QSize FittingScrollArea::sizeHint() const
 {
     if (!widget())
         return QScrollArea::sizeHint();
-    QSize hint = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    QSize hint = widget()->sizeHint().expandedTo(widget()->minimumSizeHint()).expandedTo(widget()->minimumSize());
     hint.rwidth() += frameAndBar();
     hint.rheight() += 2 * frameWidth();
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -40,8 +40,8 @@ QSize FittingScrollArea::minimumSizeHint() const
 {
     if (!widget())
         return QScrollArea::minimumSizeHint();
-    const int width = widget()->minimumSizeHint().width() + frameAndBar();
-    return {width, qMin(kMinimumHeight, widget()->minimumSizeHint().height() + 2 * frameWidth())};
+    const QSize least = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+    return {least.width() + frameAndBar(), qMin(kMinimumHeight, least.height() + 2 * frameWidth())};
 }
 
 } // namespace molvar

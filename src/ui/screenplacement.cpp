@@ -43,4 +43,10 @@ void ScreenPlacement::centre(QWidget &window)
                 area.top() + qMax(0, (area.height() - outer.height()) / 2));
 }
 
+void ScreenPlacement::openWhole(QWidget &window)
+{
+    window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
+    centre(window);
+}
+
 } // namespace molvar

@@ -13,6 +13,10 @@ public:
     // one), shrinking it first to what that area holds (never below its
     // minimum), so that no part of it lies off-screen.
     static void centre(QWidget &window);
+    // The first showing of a window that scrolls below the screen's size:
+    // it takes the whole size it asks for, as far as the screen holds it
+    // (Qt alone would stop at two thirds of the screen), centred.
+    static void openWhole(QWidget &window);
 };
 
 } // namespace molvar

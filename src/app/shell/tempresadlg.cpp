@@ -12,6 +12,7 @@
 #include "folderlists.h"
 #include "picker.h"
 #include "promptservice.h"
+#include "screenplacement.h"
 #include "secretstore.h"
 #include "selectionvalues.h"
 #include "tablecomponent.h"
@@ -440,8 +441,13 @@ void Tempresadlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // A window restored by the system is not a new showing.
-    if (!event->spontaneous())
-        beginShowing();
+    if (event->spontaneous())
+        return;
+    if (!m_placed) {
+        m_placed = true;
+        ScreenPlacement::openWhole(*this);
+    }
+    beginShowing();
 }
 
 bool Tempresadlg::event(QEvent *event)

@@ -123,6 +123,7 @@ private:
 
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace molvar

@@ -3,6 +3,7 @@
 #include "fieldbinder.h"
 #include "fittingscrollarea.h"
 #include "record.h"
+#include "screenplacement.h"
 #include "tablecomponent.h"
 
 #include <QHBoxLayout>
@@ -89,6 +90,10 @@ void EditorDialog::showEvent(QShowEvent *event)
     // A window restored by the system is not a new showing of the record.
     if (event->spontaneous())
         return;
+    if (!m_placed) {
+        m_placed = true;
+        ScreenPlacement::openWhole(*this);
+    }
     m_binder->load();
     m_shownValues = m_table.record().values();
     m_shown = true;

@@ -70,6 +70,7 @@ private:
     // The record as the editor showed it, to tell an untouched new record.
     QList<QVariant> m_shownValues;
     bool m_shown = false;
+    bool m_placed = false;
 };
 
 } // namespace molvar

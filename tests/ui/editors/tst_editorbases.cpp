@@ -21,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -294,6 +297,35 @@ private Q_SLOTS:
         QCOMPARE(shownPrompts(), prompts);
         QCOMPARE(m_colours->state(), State::Browse);
         QCOMPARE(storedColours(), QStringList{QStringLiteral("1 Blanco")});
+    }
+
+    // A tall editor opens as tall as it asks while the screen holds it, and
+    // no taller than the screen: its body scrolls, the buttons stay in view.
+    void tallEditorOpensWhole_data()
+    {
+        QTest::addColumn<int>("bodyHeight");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fits") << 560 << false;
+        QTest::newRow("taller than the screen") << 2000 << true;
+    }
+    void tallEditorOpensWhole()
+    {
+        QFETCH(int, bodyHeight);
+        QFETCH(bool, scrolls);
+        m_colours->edit();
+        MasterColourEditor editor(*m_colours);
+        editor.body()->setMinimumHeight(bodyHeight);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QRect screen = editor.screen()->availableGeometry();
+        QVERIFY(screen.contains(editor.frameGeometry()));
+        QVERIFY(screen.contains(editor.okButton()->mapToGlobal(editor.okButton()->rect().bottomRight())));
+        auto *scroll = editor.findChild<QScrollArea *>(QStringLiteral("bodyScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+        if (!scrolls)
+            QVERIFY(editor.body()->height() >= bodyHeight);
+        m_colours->cancel();
     }
 
     // At every showing a new record opens on its code, an existing one on
