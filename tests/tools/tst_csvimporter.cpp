@@ -114,6 +114,12 @@ void TestCsvImporter::refusesBadInputAndImportsNothing_data()
     QTest::newRow("duplicate of a stored row")
         << cabalb << notes + "A,1,2024-01-10,7,Uno\nZ,99,2024-01-10,7,Repetida\n"
         << QStringLiteral("Fila 2 (línea 3 del archivo): clave duplicada (Serie, Albaran)");
+    QTest::newRow("empty text key")
+        << cabalb << notes + "A,1,2024-01-10,7,Uno\n ,2,2024-01-10,7,Dos\n"
+        << QStringLiteral("Fila 2 (línea 3 del archivo), campo Serie: Codigo no válido: la clave no puede quedar vacía");
+    QTest::newRow("key field left out")
+        << cabalb << QByteArray("Serie,Fecha\nA,2024-01-10\n")
+        << QStringLiteral("Fila 1 (línea 2 del archivo), campo Albaran: Codigo no válido: la clave no puede quedar vacía");
     QTest::newRow("row after a quoted line break")
         << cabalb << notes + "A,1,2024-01-10,7,\"dos\nlíneas\"\nA,2,2024-01-10,siete,Dos\n"
         << QStringLiteral("Fila 2 (línea 4 del archivo), campo Cliente: número no válido «siete» "

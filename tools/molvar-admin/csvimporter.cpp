@@ -108,6 +108,13 @@ qint64 CsvImporter::import(const QString &tableName, QIODevice &input)
         nextAuto.append(nextAutoNumber(m_db, table, table.fields.at(i)));
 
     const QString keyNames = table.primaryKey.join(QStringLiteral(", "));
+    QList<int> keyFields;
+    for (const QString &name : table.primaryKey) {
+        for (int i = 0; i < table.fields.size(); ++i) {
+            if (table.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                keyFields.append(i);
+        }
+    }
     qint64 row = 0;
     QVariantList values;
     while (reader.next(cells)) {
@@ -139,6 +146,19 @@ qint64 CsvImporter::import(const QString &tableName, QIODevice &input)
             const QString problem = ValueText::parse(field.type, cell, values[columns.at(c)]);
             if (!problem.isEmpty())
                 refuseRow(row, line, field.name, problem);
+        }
+        // A record without its key could never be found again by it, and
+        // unique indexes let any number of empty keys through.
+        for (int i : std::as_const(keyFields)) {
+            const FieldDef &field = table.fields.at(i);
+            if (field.type == FieldType::AutoInc)
+                continue;
+            const QVariant &v = values.at(i);
+            const bool text = field.type == FieldType::Text || field.type == FieldType::Memo
+                              || field.type == FieldType::FmtMemo;
+            if (!v.isValid() || v.isNull() || (text && v.toString().trimmed().isEmpty()))
+                refuseRow(row, line, field.name, QStringLiteral("Codigo no válido: la clave no puede quedar vacía"),
+                          EmptyKey);
         }
         for (int k = 0; k < autoFields.size(); ++k) {
             QVariant &v = values[autoFields.at(k)];
