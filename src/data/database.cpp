@@ -417,6 +417,7 @@ void Database::commit()
         // The scope ends even when the release fails: the enclosing scope
         // gets the error and rolls back.
         --m_depth;
+        m_lockerDepth = qMin(m_lockerDepth, m_depth);
         exec(QStringLiteral("RELEASE SAVEPOINT molvar_%1").arg(m_depth));
         return;
     }
@@ -427,10 +428,12 @@ void Database::commit()
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
         m_failed.clear();
+        dropLockerSetUpInUndoneScope();
         tellChanges();
         throw;
     }
     m_depth = 0;
+    m_lockerDepth = 0;
     m_failed.clear();
     tellChanges();
 }
@@ -451,8 +454,19 @@ void Database::rollback()
     }
     --m_depth;
     m_failed.clear();
+    dropLockerSetUpInUndoneScope();
     if (m_depth == 0)
         tellChanges();
+}
+
+void Database::dropLockerSetUpInUndoneScope()
+{
+    // A locker set up inside the scope just undone lost its tables and its
+    // session with it: the next use sets it up again.
+    if (m_locker && m_lockerDepth > m_depth) {
+        m_locker.reset();
+        m_lockerDepth = 0;
+    }
 }
 
 TableChanges &Database::changes()
@@ -490,6 +504,9 @@ RecordLocker &Database::locker()
             m_locker = std::make_unique<SqliteRecordLocker>(*this);
         else
             m_locker = std::make_unique<PostgresRecordLocker>(*this);
+        // On SQLite its tables and session row are written in the scope
+        // open now: undoing that scope undoes them (rollback()).
+        m_lockerDepth = m_depth;
     }
     return *m_locker;
 }

@@ -115,6 +115,7 @@ private:
     void registerSession();
     void dropConnection();
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
+    void dropLockerSetUpInUndoneScope();
     void tellChanges();
 
     EngineConfig m_config;
@@ -129,6 +130,8 @@ private:
     std::unique_ptr<SessionRegistry> m_session;
     bool m_lost = false;
     int m_depth = 0;
+    // The transaction depth the record locker was set up at.
+    int m_lockerDepth = 0;
     std::unique_ptr<TableChanges> m_changes;
     QSet<QString> m_changed; // noted inside the running transaction
     QHash<QString, QSqlQuery> m_statements;

@@ -40,6 +40,38 @@ private Q_SLOTS:
     }
     void cleanup() { m_env.reset(); }
 
+    // Record locks first used inside a transaction that is then undone
+    // (whole, or the savepoint of an inner scope) keep working: another
+    // session sees the next lock taken.
+    void locksFirstUsedInAnUndoneScopeStillWork_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("transaction") << 1;
+        QTest::newRow("inner scope") << 2;
+    }
+    void locksFirstUsedInAnUndoneScopeStillWork()
+    {
+        QFETCH(int, depth);
+        auto mine = m_env->openCompany();
+        addColour(*mine, 1, QStringLiteral("Rojo"));
+        const qint64 row = mine->scalar(QStringLiteral("SELECT _id FROM colores")).toLongLong();
+        for (int i = 0; i < depth; ++i)
+            mine->begin();
+        QVERIFY(!mine->locker().isLockedByOther(QStringLiteral("colores"), row));
+        mine->rollback();
+        for (int i = 1; i < depth; ++i)
+            mine->rollback();
+
+        mine->locker().lock(QStringLiteral("colores"), row);
+        auto other = m_env->openCompany();
+        QVERIFY(other->locker().isLockedByOther(QStringLiteral("colores"), row));
+        TableComponent theirs(*other, QStringLiteral("colores"));
+        theirs.open();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, theirs.edit());
+        mine->locker().unlock(QStringLiteral("colores"), row);
+        QVERIFY(!other->locker().isLockedByOther(QStringLiteral("colores"), row));
+    }
+
     // Another workstation holds the write lock for as long as it likes; a
     // session that has written and holds record locks still closes at
     // once (the old truncating checkpoint waited the whole busy timeout).
