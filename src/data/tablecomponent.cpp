@@ -1345,10 +1345,13 @@ void TableComponent::remove()
     const Record doomed = m_rows.at(m_pos);
     for (;;) {
         try {
-            if (m_db.locker().isLockedByOther(m_table->sqlName(), doomed.rowId()))
-                throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
-            // The log entry and the delete stand or fall together.
+            // The log entry and the delete stand or fall together. The lock
+            // is checked inside the write transaction: on SQLite no other
+            // session can take it between the check and the delete.
+            RecordLocker &locker = m_db.locker();
             Transaction tx(m_db);
+            if (locker.isLockedByOther(m_table->sqlName(), doomed.rowId()))
+                throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
             if (m_beforeDelete)
                 m_beforeDelete(*this);
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_table->sqlName()), q(rowIdColumn())),
