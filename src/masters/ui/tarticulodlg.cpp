@@ -6,7 +6,6 @@
 #include "detailgrid.h"
 #include "detailrowsmodel.h"
 #include "draftrecord.h"
-#include "editorclosestep.h"
 #include "fieldbinder.h"
 #include "mastercodes.h"
 #include "modalrunner.h"
@@ -113,6 +112,7 @@ Tarticulodlg::Tarticulodlg(CompanySession &session, TableComponent &articles, QW
     layout->addWidget(m_pages, 1);
 
     m_draft = std::make_unique<DraftRecord>(table(), QList<TableComponent *>{m_materialCursor.get(), m_priceCursor.get()});
+    setDraft(m_draft.get());
     connect(m_pages, &QTabWidget::currentChanged, this, &Tarticulodlg::pageChanged);
 }
 
@@ -122,23 +122,12 @@ void Tarticulodlg::pageChanged(int index)
 {
     if (index == 0 || table().state() != TableComponent::State::Insert)
         return;
-    QString refusedField;
-    try {
-        m_draft->store();
-    } catch (const AbortError &) {
-        refusedField = QStringLiteral("Codigo");
-    } catch (const DatabaseError &e) {
-        PromptService::instance().showError(e);
-        refusedField = e.field().isEmpty() ? QStringLiteral("Codigo") : e.field();
-    }
-    if (!refusedField.isEmpty()) {
-        // Back to the page of the fields, on the one to correct.
-        const QSignalBlocker blocker(m_pages);
-        m_pages->setCurrentIndex(0);
-        if (QWidget *control = fieldControl(refusedField))
-            control->setFocus(Qt::OtherFocusReason);
+    // A refused article goes back to the page of its fields.
+    if (!storeDraft([this] {
+            const QSignalBlocker blocker(m_pages);
+            m_pages->setCurrentIndex(0);
+        }))
         return;
-    }
     m_materialRows->reload();
     m_priceRows->reload();
 }
@@ -495,21 +484,7 @@ void Tarticulodlg::done(int result)
 {
     if (!endDetailEdits(result == QDialog::Accepted))
         return;
-    if (result != QDialog::Accepted && m_draft->isStored()) {
-        // The new article is stored already: abandoning it removes it with
-        // its lines, after the question of an abandoned edit.
-        if (!PromptService::instance().askYesNo(QStringLiteral("Atención"),
-                                                EditorCloseStep::question(EditorCloseStep::Editor::Master),
-                                                PromptService::Icon::Question, PromptService::Answer::Yes))
-            return;
-        if (!guarded([this] { m_draft->discard(); }))
-            return;
-        QDialog::done(result);
-        return;
-    }
     Twnddonnee::done(result);
-    if (result == QDialog::Accepted && !isVisible())
-        m_draft->keep();
 }
 
 bool Tarticulodlg::eventFilter(QObject *watched, QEvent *event)

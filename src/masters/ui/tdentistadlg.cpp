@@ -4,7 +4,6 @@
 #include "companysession.h"
 #include "databaseerror.h"
 #include "draftrecord.h"
-#include "editorclosestep.h"
 #include "fieldbinder.h"
 #include "leavefieldcheck.h"
 #include "masterchoices.h"
@@ -119,6 +118,7 @@ Tdentistadlg::Tdentistadlg(TableComponent &clinics, CompanySession &session, QWi
     m_dentists = m_dentistsCursor.get();
     m_invoices = m_invoicesCursor.get();
     m_draft = std::make_unique<DraftRecord>(table(), QList<TableComponent *>{m_dentists});
+    setDraft(m_draft.get());
     // The clinic's invoices, by clinic.
     if (m_invoices->indexName().compare(QLatin1String("denti"), Qt::CaseInsensitive) != 0)
         m_invoices->setIndexName(QStringLiteral("denti"));
@@ -422,30 +422,16 @@ void Tdentistadlg::runDentistEditor()
     m_dentistsGrid->setFocus(Qt::OtherFocusReason);
 }
 
-bool Tdentistadlg::storeDraft()
-{
-    if (table().state() != TableComponent::State::Insert)
-        return true;
-    try {
-        m_draft->store();
-    } catch (const AbortError &) {
-        return false;
-    } catch (const DatabaseError &e) {
-        PromptService::instance().showError(e);
-        if (QWidget *control = fieldControl(e.field().isEmpty() ? QStringLiteral("Codigo") : e.field()))
-            control->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    m_dentistsModel->reload();
-    m_invoicesModel->reload();
-    return true;
-}
-
 void Tdentistadlg::addDentist()
 {
     // The dentists belong to a stored clinic: a new one is stored first.
+    const bool wasNew = table().state() == TableComponent::State::Insert;
     if (!storeDraft())
         return;
+    if (wasNew) {
+        m_dentistsModel->reload();
+        m_invoicesModel->reload();
+    }
     try {
         ClinicRules::appendDentist(*m_dentists, table().asFloat(QStringLiteral("Codigo")));
     } catch (const DatabaseError &e) {
@@ -531,15 +517,8 @@ void Tdentistadlg::navigate(const std::function<void(TableComponent &)> &move)
 {
     // What was typed is dropped without a question, and so is a new
     // clinic stored for its dentists.
-    try {
-        if (m_draft->isStored())
-            m_draft->discard();
-    } catch (const AbortError &) {
+    if (!discardDraft())
         return;
-    } catch (const DatabaseError &e) {
-        PromptService::instance().showError(e);
-        return;
-    }
     table().cancel();
     try {
         move(table());
@@ -582,27 +561,7 @@ void Tdentistadlg::done(int result)
     // "Aceptar" checks the payment method the focus may never have left.
     if (result == QDialog::Accepted && (m_paymentCheck->isRefocusPending() || !m_paymentCheck->run()))
         return;
-    if (result != QDialog::Accepted && m_draft->isStored()) {
-        // The new clinic is stored already: abandoning it removes it with
-        // its dentists, after the question of an abandoned edit.
-        if (!PromptService::instance().askYesNo(QStringLiteral("Atención"),
-                                                EditorCloseStep::question(EditorCloseStep::Editor::Master),
-                                                PromptService::Icon::Question, PromptService::Answer::Yes))
-            return;
-        try {
-            m_draft->discard();
-        } catch (const AbortError &) {
-            return;
-        } catch (const DatabaseError &e) {
-            PromptService::instance().showError(e);
-            return;
-        }
-        QDialog::done(result);
-        return;
-    }
     Twnddonnee::done(result);
-    if (result == QDialog::Accepted && !isVisible())
-        m_draft->keep();
 }
 
 bool Tdentistadlg::eventFilter(QObject *watched, QEvent *event)

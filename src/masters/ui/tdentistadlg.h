@@ -127,8 +127,6 @@ private:
     // following the edited record.
     // The new clinic once adding a dentist stored it.
     std::unique_ptr<DraftRecord> m_draft;
-    // Stores a new clinic before its first dentist; false when refused.
-    bool storeDraft();
     std::unique_ptr<TableComponent> m_dentistsCursor;
     std::unique_ptr<TableComponent> m_invoicesCursor;
     TableComponent *m_dentists = nullptr;

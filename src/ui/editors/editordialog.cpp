@@ -1,5 +1,7 @@
 #include "editordialog.h"
 
+#include "databaseerror.h"
+#include "draftrecord.h"
 #include "fieldbinder.h"
 #include "fittingscrollarea.h"
 #include "record.h"
@@ -57,6 +59,15 @@ void EditorDialog::done(int result)
         QDialog::done(result);
         return;
     }
+    if (result != QDialog::Accepted && m_draft && m_draft->isStored()) {
+        if (!PromptService::instance().askYesNo(QStringLiteral("Atención"), EditorCloseStep::question(m_kind),
+                                                PromptService::Icon::Question, PromptService::Answer::Yes))
+            return;
+        if (!discardDraft())
+            return;
+        QDialog::done(result);
+        return;
+    }
     QString failedField;
     if (!EditorCloseStep::run(m_kind, m_table, result == QDialog::Accepted, PromptService::instance(),
                               &failedField)) {
@@ -68,7 +79,44 @@ void EditorDialog::done(int result)
             focusAfterRefusedClose();
         return;
     }
+    if (m_draft && result == QDialog::Accepted)
+        m_draft->keep();
     QDialog::done(result);
+}
+
+bool EditorDialog::storeDraft(const std::function<void()> &onRefusal)
+{
+    if (!m_draft)
+        return true;
+    QString refused;
+    try {
+        m_draft->store();
+        return true;
+    } catch (const AbortError &) {
+        refused = QStringLiteral("Codigo");
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        refused = e.field().isEmpty() ? QStringLiteral("Codigo") : e.field();
+    }
+    if (onRefusal)
+        onRefusal();
+    if (QWidget *control = fieldControl(refused))
+        control->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool EditorDialog::discardDraft()
+{
+    if (!m_draft || !m_draft->isStored())
+        return true;
+    try {
+        m_draft->discard();
+        return true;
+    } catch (const AbortError &) {
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
+    return false;
 }
 
 QWidget *EditorDialog::fieldControl(const QString &field) const

@@ -3,6 +3,8 @@
 #include "editorclosestep.h"
 
 #include <QDialog>
+
+#include <functional>
 #include <QList>
 #include <QVariant>
 
@@ -12,6 +14,7 @@ class QVBoxLayout;
 
 namespace molvar {
 
+class DraftRecord;
 class FieldBinder;
 class TableComponent;
 
@@ -46,6 +49,12 @@ public:
     // case); nullptr when there is none.
     QWidget *fieldControl(const QString &field) const;
 
+    // A new record the editor may store before it is accepted, so that its
+    // detail rows have a record to belong to (DraftRecord). Once stored,
+    // "Cancelar" asks the question of an abandoned edit and removes it with
+    // its rows; "Aceptar" keeps it. Not owned.
+    void setDraft(DraftRecord *draft) { m_draft = draft; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     // The dialog's layout: the body, then the buttons; a subclass may add
@@ -58,6 +67,14 @@ protected:
     // Where the focus goes when the close step kept the editor open. Does
     // nothing by default: the focus stays where it was.
     virtual void focusAfterRefusedClose();
+    // Stores the new record of the draft (nothing when it is stored or not
+    // new); a refusal is shown and the focus goes to the field it was
+    // about (the code when it names none), after `onRefusal` has run (it
+    // may show the page of that field). True when the record is stored.
+    bool storeDraft(const std::function<void()> &onRefusal = {});
+    // Removes a stored draft with its rows, without a question; an error is
+    // shown. True when nothing stored is left.
+    bool discardDraft();
 
 private:
     TableComponent &m_table;
@@ -71,6 +88,7 @@ private:
     QList<QVariant> m_shownValues;
     bool m_shown = false;
     bool m_placed = false;
+    DraftRecord *m_draft = nullptr;
 };
 
 } // namespace molvar
