@@ -326,7 +326,7 @@ void Tprincipal::arrange(const QString &how)
             sub->showMinimized();
     } else if (how == QLatin1String("maximize")) {
         // The area shows one maximised window at a time: every window
-        // leaves its icon and the active one (else the last) fills the area.
+        // leaves its icon and the active one (else the first) fills the area.
         QMdiSubWindow *active = m_workArea->activeSubWindow();
         for (QMdiSubWindow *sub : m_workArea->subWindowList()) {
             sub->showMaximized();
