@@ -1,5 +1,6 @@
 #include "rowscan.h"
 
+#include "calculationerror.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
@@ -330,16 +331,35 @@ private:
 // ----------------------------------------------------------------- RowScan --
 
 RowScan::RowScan(Database &db, const QString &sql, const QVariantList &params, QList<Column> columns,
-                 std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord)
+                 std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord,
+                 TotalsKind totals)
     : m_db(db)
     , m_columns(std::move(columns))
     , m_record(layout)
     , m_calculate(std::move(calculate))
-    , m_fill(fillRecord)
+    , m_fill(fillRecord && totals == TotalsKind::None)
+    , m_totals(fillRecord ? totals : TotalsKind::None)
 {
     for (int i = 0; i < layout->count(); ++i) {
         if (layout->at(i).kind == RecordLayout::Kind::Calculated)
             m_calculated.append(i);
+    }
+    if (m_totals != TotalsKind::None) {
+        for (const QString &name : CalculatedFields::inputNames(m_totals)) {
+            const int i = layout->indexOf(name);
+            m_inputCells.append(i < 0 ? -1 : cellOf(i));
+        }
+        if (CalculatedFields::readsRegime(m_totals)) {
+            const int i = layout->indexOf(QStringLiteral("cliiva"));
+            m_regimeCell = i < 0 ? -1 : cellOf(i);
+        }
+        m_slotOfField = QList<int>(layout->count(), -1);
+        const QStringList &amounts = CalculatedFields::amountNames(m_totals);
+        for (int a = 0; a < amounts.size(); ++a) {
+            const int i = layout->indexOf(amounts.at(a));
+            if (i >= 0 && layout->at(i).kind == RecordLayout::Kind::Calculated)
+                m_slotOfField[i] = int(m_inputCells.size()) + a;
+        }
     }
     const QVariant handle = db.connection().driver()->handle();
     if (db.engine() == Engine::Sqlite && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
@@ -357,7 +377,10 @@ bool RowScan::next()
 {
     if (!m_source->next())
         return false;
-    if (m_fill) {
+    m_recordStale = true;
+    if (m_totals != TotalsKind::None) {
+        computeTotals();
+    } else if (m_fill) {
         m_record.setRowId(rowId());
         for (int k = 0; k < m_columns.size(); ++k) {
             if (m_columns.at(k).feedsRecord)
@@ -369,6 +392,71 @@ bool RowScan::next()
             m_calculate(m_record);
     }
     return true;
+}
+
+void RowScan::computeTotals()
+{
+    // Every amount starts empty, as in a freshly read record.
+    m_values.slot.fill(std::nullopt);
+    for (int s = 0; s < m_inputCells.size(); ++s) {
+        const int cell = m_inputCells.at(s);
+        if (cell >= 0 && !isNull(cell))
+            m_values.slot[size_t(s)] = number(cell);
+    }
+    if (m_regimeCell >= 0) {
+        // Few regimes, many rows: the text is made once per change.
+        const QByteArrayView t = text(m_regimeCell);
+        if (t != m_regimeBytes || (m_regimeBytes.isNull() != isNull(m_regimeCell))) {
+            m_regimeBytes = isNull(m_regimeCell) ? QByteArray() : QByteArray(t.data(), t.size());
+            m_values.regime = isNull(m_regimeCell) ? QString() : QString::fromUtf8(t.data(), t.size());
+        }
+    }
+    m_failed = false;
+    try {
+        CalculatedFields::compute(m_totals, m_values);
+    } catch (const CalculationError &) {
+        m_failed = true;
+    }
+}
+
+std::optional<double> RowScan::amount(int field) const
+{
+    if (m_totals != TotalsKind::None) {
+        const int s = m_slotOfField.value(field, -1);
+        return s < 0 ? std::nullopt : m_values.slot[size_t(s)];
+    }
+    const QVariant v = record().value(field);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+bool RowScan::calculationFailed() const
+{
+    return m_totals != TotalsKind::None ? m_failed : m_record.calculationFailed();
+}
+
+const Record &RowScan::record() const
+{
+    if (m_totals != TotalsKind::None && m_recordStale)
+        fillRecord();
+    return m_record;
+}
+
+void RowScan::fillRecord() const
+{
+    m_recordStale = false;
+    m_record.setRowId(rowId());
+    for (int k = 0; k < m_columns.size(); ++k) {
+        if (m_columns.at(k).feedsRecord)
+            m_record.setRaw(m_columns.at(k).field, value(k));
+    }
+    for (int i : std::as_const(m_calculated)) {
+        const int s = m_slotOfField.value(i, -1);
+        const std::optional<double> &v = s < 0 ? std::optional<double>() : m_values.slot[size_t(s)];
+        m_record.setRaw(i, v ? QVariant(*v) : QVariant());
+    }
+    m_record.setCalculationFailed(m_failed);
 }
 
 int RowScan::cellOf(int field) const

@@ -395,8 +395,11 @@ std::unique_ptr<RowScan> TableComponent::scan(const QList<int> &fields) const
         sql += QStringLiteral(" NOT INDEXED");
     QVariantList params;
     sql += whereOrderLimit({}, false, 0, params);
+    // Without a window's own calculation the amounts are the totals family
+    // alone: the scan works them out from its cells' numbers.
+    const TotalsKind totals = !m_calcFields && m_def ? m_def->totals : TotalsKind::None;
     return std::make_unique<RowScan>(
-        m_db, sql, params, std::move(columns), m_layout, [this](Record &r) { calculate(r); }, calculated);
+        m_db, sql, params, std::move(columns), m_layout, [this](Record &r) { calculate(r); }, calculated, totals);
 }
 
 QString TableComponent::selectClause() const

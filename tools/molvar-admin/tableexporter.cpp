@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace molvar {
 
@@ -112,7 +113,13 @@ bool isIsoDate(QByteArrayView t)
             return false;
     }
     // A day the calendar does not have reads as empty: leave it to QDate.
-    return QDate(t.sliced(0, 4).toInt(), t.sliced(5, 2).toInt(), t.sliced(8, 2).toInt()).isValid();
+    const auto digits = [t](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (t.at(i) - '0');
+        return n;
+    };
+    return QDate::isValid(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
 void appendCsvBytes(QByteArray &out, QByteArrayView text)
@@ -280,6 +287,14 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 appendCell(bytes, *scan, cell, csv);
                 continue;
             }
+            if (fields.at(i).kind == RecordLayout::Kind::Calculated) {
+                // The amounts as the scan worked them out, no record built.
+                const std::optional<double> amount = scan->amount(i);
+                if (amount && std::isfinite(*amount)) {
+                    ValueText::appendNumber(bytes, *amount);
+                    continue;
+                }
+            }
             const QVariant v = scan->record().value(i);
             if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) {
                 ValueText::appendNumber(bytes, v.toDouble());
@@ -296,7 +311,7 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
         ++count;
         if (count % m_pageSize == 0) {
             writeOut(out, bytes);
-            bytes.clear();
+            bytes.resize(0); // keeps the buffer for the next page
         }
     }
     writeOut(out, bytes);

@@ -78,6 +78,10 @@ QString ValueText::formatNumber(double value)
 
 void ValueText::appendNumber(QByteArray &out, double value)
 {
+    if (value == 0 && !std::signbit(value)) {
+        out.append('0');
+        return;
+    }
     const double magnitude = std::fabs(value);
     if (value != 0 && magnitude >= 1e-5 && magnitude < 1e16) {
         // Shortest fixed notation that reads back as the same double, as
