@@ -518,7 +518,8 @@ private Q_SLOTS:
             {QStringLiteral("garcia"), 2080, 1, 2599},          // many
             {QStringLiteral("nuñez perez"), 520, 5, 2600},      // few
             {QStringLiteral("garcía 7"), 0, 0, 0},               // a short word too
-            {QStringLiteral("GARCIA 259"), 11, 259, 2599},
+            {QStringLiteral("GARCIA 259"), 11, 259, 2599},      // a short page among the first rows
+            {QStringLiteral("garcia 25"), 104, 251, 2599},
             {QStringLiteral("pe"), 520, 5, 2600},                // only a short word
         };
         for (const Case &c : cases) {
@@ -532,6 +533,16 @@ private Q_SLOTS:
                 ++seen;
             QCOMPARE(qint64(seen), c.count);
             QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+            // From the far end, with the access path decided anew: the
+            // same rows backwards.
+            t.setWordFilter({QStringLiteral("nombre")}, c.words);
+            t.last();
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+            seen = 1;
+            while (t.prior())
+                ++seen;
+            QCOMPARE(qint64(seen), c.count);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.first);
         }
         t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("garcía 7"));
         const qint64 withSeven = t.recordCount();

@@ -14,11 +14,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
+#include <QTime>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace molvar {
 
@@ -122,7 +125,7 @@ bool isIsoDate(QByteArrayView t)
     return QDate::isValid(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
-void appendCsvBytes(QByteArray &out, QByteArrayView text)
+void appendCsvBytes(std::string &out, QByteArrayView text)
 {
     bool quote = false;
     for (const char c : text) {
@@ -132,21 +135,21 @@ void appendCsvBytes(QByteArray &out, QByteArrayView text)
         }
     }
     if (!quote) {
-        out.append(text);
+        out.append(text.data(), size_t(text.size()));
         return;
     }
-    out.append('"');
+    out.push_back('"');
     for (const char c : text) {
         if (c == '"')
-            out.append('"');
-        out.append(c);
+            out.push_back('"');
+        out.push_back(c);
     }
-    out.append('"');
+    out.push_back('"');
 }
 
-void appendJsonBytes(QByteArray &out, QByteArrayView text)
+void appendJsonBytes(std::string &out, QByteArrayView text)
 {
-    out.append('"');
+    out.push_back('"');
     for (const char c : text) {
         switch (c) {
         case '"': out.append("\\\""); break;
@@ -162,15 +165,43 @@ void appendJsonBytes(QByteArray &out, QByteArrayView text)
                 std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
                 out.append(buf);
             } else {
-                out.append(c);
+                out.push_back(c);
             }
         }
     }
-    out.append('"');
+    out.push_back('"');
+}
+
+// A time as both engines give it: "HH:MM:SS", maybe with at most three
+// digits of a second (what a QTime holds exactly, so nothing rounds).
+bool isIsoTime(QByteArrayView t)
+{
+    if (t.size() < 8 || t.at(2) != ':' || t.at(5) != ':')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+        if (t.at(i) < '0' || t.at(i) > '9')
+            return false;
+    }
+    if (t.size() > 8) {
+        if (t.at(8) != '.' || t.size() > 12 || t.size() == 9)
+            return false;
+        for (qsizetype i = 9; i < t.size(); ++i) {
+            if (t.at(i) < '0' || t.at(i) > '9')
+                return false;
+        }
+    }
+    return QTime::isValid((t.at(0) - '0') * 10 + (t.at(1) - '0'), (t.at(3) - '0') * 10 + (t.at(4) - '0'),
+                          (t.at(6) - '0') * 10 + (t.at(7) - '0'));
+}
+
+void appendUtf8(std::string &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
 }
 
 // One cell read by the scan, written as the record's value would be.
-void appendCell(QByteArray &out, const RowScan &scan, int cell, bool csv)
+void appendCell(std::string &out, const RowScan &scan, int cell, bool csv)
 {
     const FieldType type = scan.column(cell).type;
     if (scan.isNull(cell)) {
@@ -192,37 +223,35 @@ void appendCell(QByteArray &out, const RowScan &scan, int cell, bool csv)
         else if (!csv)
             out.append("null");
         else
-            out.append(ValueText::formatNumber(d).toUtf8());
+            appendUtf8(out, ValueText::formatNumber(d));
         return;
     }
-    if (type == FieldType::Date) {
+    if (type == FieldType::Date || type == FieldType::Time) {
+        // Dates and times as ISO text, the digits copied as they come.
         const QByteArrayView t = scan.text(cell);
-        if (isIsoDate(t)) {
+        if (type == FieldType::Date ? isIsoDate(t) : isIsoTime(t)) {
             if (!csv)
-                out.append('"');
-            out.append(t.sliced(0, 10));
+                out.push_back('"');
+            out.append(t.data(), type == FieldType::Date ? 10 : 8);
             if (!csv)
-                out.append('"');
+                out.push_back('"');
             return;
         }
     }
     const QVariant v = scan.value(cell);
-    if (csv) {
-        QString text;
+    QString text;
+    if (csv)
         appendCsvCell(text, ValueText::format(type, v));
-        out.append(text.toUtf8());
-    } else {
-        QString text;
+    else
         appendJsonValue(text, type, v);
-        out.append(text.toUtf8());
-    }
+    appendUtf8(out, text);
 }
 
-void writeOut(QIODevice &out, const QByteArray &bytes)
+void writeOut(QIODevice &out, const std::string &bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.empty())
         return;
-    if (out.write(bytes) != bytes.size())
+    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw DatabaseError(OtherError, QStringLiteral("No se puede escribir la exportación: %1").arg(out.errorString()));
 }
 
@@ -240,7 +269,9 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     const QList<RecordLayout::Field> &fields = view->layout()->fields();
     const bool csv = format == Format::Csv;
 
-    QByteArray bytes;
+    // One buffer for a page of rows, reused page after page.
+    std::string bytes;
+    bytes.reserve(size_t(m_pageSize) * 1024);
     if (csv) {
         QString header;
         for (int i = 0; i < fields.size(); ++i) {
@@ -248,16 +279,17 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 header += QLatin1Char(',');
             appendCsvCell(header, fields.at(i).name);
         }
-        bytes = header.toUtf8() + '\n';
+        appendUtf8(bytes, header);
+        bytes.push_back('\n');
     } else {
         bytes = "[";
     }
     // The names of JSON objects, written once.
-    QList<QByteArray> names;
+    std::vector<std::string> names;
     for (const RecordLayout::Field &f : fields) {
         QString name;
         appendJsonString(name, f.name);
-        names.append(name.toUtf8() + ':');
+        names.push_back(name.toUtf8().toStdString() + ':');
     }
 
     const std::unique_ptr<RowScan> scan = view->scan();
@@ -279,9 +311,9 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
             bytes.append(count > 0 ? ",\n{" : "\n{");
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
-                bytes.append(',');
+                bytes.push_back(',');
             if (!csv)
-                bytes.append(names.at(i));
+                bytes.append(names[size_t(i)]);
             const int cell = cells.at(i);
             if (cell >= 0) {
                 appendCell(bytes, *scan, cell, csv);
@@ -305,18 +337,18 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 appendCsvCell(text, ValueText::format(fields.at(i).type, v));
             else
                 appendJsonValue(text, fields.at(i).type, v);
-            bytes.append(text.toUtf8());
+            appendUtf8(bytes, text);
         }
-        bytes.append(csv ? '\n' : '}');
+        bytes.push_back(csv ? '\n' : '}');
         ++count;
         if (count % m_pageSize == 0) {
             writeOut(out, bytes);
-            bytes.resize(0); // keeps the buffer for the next page
+            bytes.clear(); // keeps its room for the next page
         }
     }
     writeOut(out, bytes);
     if (!csv)
-        writeOut(out, count > 0 ? QByteArrayLiteral("\n]\n") : QByteArrayLiteral("]\n"));
+        writeOut(out, count > 0 ? std::string("\n]\n") : std::string("]\n"));
     return count;
 }
 

@@ -76,24 +76,48 @@ QString ValueText::formatNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-void ValueText::appendNumber(QByteArray &out, double value)
+namespace {
+
+// Writes the text of appendNumber() into `buf` (64 bytes) and returns its
+// length, or 0 when only formatNumber() writes it.
+int numberChars(char *buf, double value)
 {
     if (value == 0 && !std::signbit(value)) {
-        out.append('0');
-        return;
+        buf[0] = '0';
+        return 1;
     }
     const double magnitude = std::fabs(value);
     if (value != 0 && magnitude >= 1e-5 && magnitude < 1e16) {
         // Shortest fixed notation that reads back as the same double, as
         // QString::number(…, 'f', FloatingPointShortest) writes it.
-        char buf[64];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-        if (ec == std::errc()) {
-            out.append(buf, end - buf);
-            return;
-        }
+        const auto [end, ec] = std::to_chars(buf, buf + 64, value, std::chars_format::fixed);
+        if (ec == std::errc())
+            return int(end - buf);
+    }
+    return 0;
+}
+
+} // namespace
+
+void ValueText::appendNumber(QByteArray &out, double value)
+{
+    char buf[64];
+    if (const int n = numberChars(buf, value)) {
+        out.append(buf, n);
+        return;
     }
     out.append(formatNumber(value).toUtf8());
+}
+
+void ValueText::appendNumber(std::string &out, double value)
+{
+    char buf[64];
+    if (const int n = numberChars(buf, value)) {
+        out.append(buf, size_t(n));
+        return;
+    }
+    const QByteArray text = formatNumber(value).toUtf8();
+    out.append(text.constData(), size_t(text.size()));
 }
 
 QString ValueText::formatDateTime(const QDateTime &value, QChar separator)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "fieldtype.h"
 
 #include <QString>
@@ -29,6 +31,7 @@ public:
     // The same text as formatNumber(), appended as UTF-8 without building a
     // QString (the export writes millions of them).
     static void appendNumber(QByteArray &out, double value);
+    static void appendNumber(std::string &out, double value);
     static QString formatDateTime(const QDateTime &value, QChar separator = QLatin1Char(' '));
 
     // Reads `text` as a value of `type` into `value`: an invalid QVariant for
