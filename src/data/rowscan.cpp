@@ -26,6 +26,20 @@ public:
     virtual double number(int c) const = 0;
     virtual qint64 integer(int c) const = 0;
     virtual QByteArrayView text(int c) const = 0;
+    virtual bool readText(int c, QByteArrayView &out) const
+    {
+        if (isNull(c))
+            return false;
+        out = text(c);
+        return true;
+    }
+    virtual bool readNumber(int c, double &out) const
+    {
+        if (isNull(c))
+            return false;
+        out = number(c);
+        return true;
+    }
     // The value as the Qt driver would have given it, before the dialect.
     virtual QVariant raw(int c, FieldType type) const = 0;
 };
@@ -104,6 +118,26 @@ public:
     {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
         return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, c)) : QByteArrayView();
+    }
+    // One call into the statement per cell: the value's type and contents
+    // are then read from the value itself (the scan's connection is used by
+    // one thread at a time).
+    bool readText(int c, QByteArrayView &out) const override
+    {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, c);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        out = p ? QByteArrayView(p, sqlite3_value_bytes(v)) : QByteArrayView();
+        return true;
+    }
+    bool readNumber(int c, double &out) const override
+    {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, c);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        out = sqlite3_value_double(v);
+        return true;
     }
     QVariant raw(int c, FieldType) const override
     {
@@ -400,8 +434,9 @@ void RowScan::computeTotals()
     m_values.slot.fill(std::nullopt);
     for (int s = 0; s < m_inputCells.size(); ++s) {
         const int cell = m_inputCells.at(s);
-        if (cell >= 0 && !isNull(cell))
-            m_values.slot[size_t(s)] = number(cell);
+        double d = 0;
+        if (cell >= 0 && readNumber(cell, d))
+            m_values.slot[size_t(s)] = d;
     }
     if (m_regimeCell >= 0) {
         // Few regimes, many rows: the text is made once per change.
@@ -486,6 +521,16 @@ double RowScan::number(int cell) const
 QByteArrayView RowScan::text(int cell) const
 {
     return m_source->text(cell + 1);
+}
+
+bool RowScan::readText(int cell, QByteArrayView &out) const
+{
+    return m_source->readText(cell + 1, out);
+}
+
+bool RowScan::readNumber(int cell, double &out) const
+{
+    return m_source->readNumber(cell + 1, out);
 }
 
 QVariant RowScan::value(int cell) const

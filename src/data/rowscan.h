@@ -73,6 +73,10 @@ public:
     // The bytes of a text cell as the engine holds them (UTF-8); dates and
     // times in their ISO text on both engines; empty for an empty cell.
     QByteArrayView text(int cell) const;
+    // A cell read in one step: false for an empty cell, else its text as
+    // text() gives it, or its number.
+    bool readText(int cell, QByteArrayView &out) const;
+    bool readNumber(int cell, double &out) const;
     // The cell as the data layer reads it (Dialect::fromEngine).
     QVariant value(int cell) const;
 

@@ -204,31 +204,35 @@ void appendUtf8(std::string &out, const QString &text)
 void appendCell(std::string &out, const RowScan &scan, int cell, bool csv)
 {
     const FieldType type = scan.column(cell).type;
-    if (scan.isNull(cell)) {
-        if (!csv)
-            out.append("null");
-        return;
-    }
-    if (isText(type)) {
-        if (csv)
-            appendCsvBytes(out, scan.text(cell));
-        else
-            appendJsonBytes(out, scan.text(cell));
-        return;
-    }
     if (type == FieldType::Float) {
-        const double d = scan.number(cell);
-        if (std::isfinite(d))
+        double d = 0;
+        if (!scan.readNumber(cell, d)) {
+            if (!csv)
+                out.append("null");
+        } else if (std::isfinite(d)) {
             ValueText::appendNumber(out, d);
-        else if (!csv)
+        } else if (!csv) {
             out.append("null");
-        else
+        } else {
             appendUtf8(out, ValueText::formatNumber(d));
+        }
         return;
     }
-    if (type == FieldType::Date || type == FieldType::Time) {
+    if (isText(type) || type == FieldType::Date || type == FieldType::Time) {
+        QByteArrayView t;
+        if (!scan.readText(cell, t)) {
+            if (!csv)
+                out.append("null");
+            return;
+        }
+        if (isText(type)) {
+            if (csv)
+                appendCsvBytes(out, t);
+            else
+                appendJsonBytes(out, t);
+            return;
+        }
         // Dates and times as ISO text, the digits copied as they come.
-        const QByteArrayView t = scan.text(cell);
         if (type == FieldType::Date ? isIsoDate(t) : isIsoTime(t)) {
             if (!csv)
                 out.push_back('"');
@@ -237,6 +241,10 @@ void appendCell(std::string &out, const RowScan &scan, int cell, bool csv)
                 out.push_back('"');
             return;
         }
+    } else if (scan.isNull(cell)) {
+        if (!csv)
+            out.append("null");
+        return;
     }
     const QVariant v = scan.value(cell);
     QString text;
