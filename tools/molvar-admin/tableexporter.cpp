@@ -16,11 +16,13 @@
 #include <QIODevice>
 #include <QTime>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace molvar {
@@ -125,11 +127,18 @@ bool isIsoDate(QByteArrayView t)
     return QDate::isValid(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
+// The bytes that make a CSV cell quoted.
+constexpr std::array<bool, 256> kQuoted = [] {
+    std::array<bool, 256> t{};
+    t[size_t(',')] = t[size_t('"')] = t[size_t('\n')] = t[size_t('\r')] = true;
+    return t;
+}();
+
 void appendCsvBytes(std::string &out, QByteArrayView text)
 {
     bool quote = false;
     for (const char c : text) {
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+        if (kQuoted[static_cast<unsigned char>(c)]) {
             quote = true;
             break;
         }
@@ -255,7 +264,7 @@ void appendCell(std::string &out, const RowScan &scan, int cell, bool csv)
     appendUtf8(out, text);
 }
 
-void writeOut(QIODevice &out, const std::string &bytes)
+void writeOut(QIODevice &out, std::string_view bytes)
 {
     if (bytes.empty())
         return;
@@ -290,14 +299,17 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
         appendUtf8(bytes, header);
         bytes.push_back('\n');
     } else {
-        bytes = "[";
+        bytes.push_back('[');
     }
     // The names of JSON objects, written once.
     std::vector<std::string> names;
     for (const RecordLayout::Field &f : fields) {
         QString name;
         appendJsonString(name, f.name);
-        names.push_back(name.toUtf8().toStdString() + ':');
+        std::string bytesOfName;
+        appendUtf8(bytesOfName, name);
+        bytesOfName.push_back(':');
+        names.push_back(std::move(bytesOfName));
     }
 
     const std::unique_ptr<RowScan> scan = view->scan();
@@ -356,7 +368,7 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     }
     writeOut(out, bytes);
     if (!csv)
-        writeOut(out, count > 0 ? std::string("\n]\n") : std::string("]\n"));
+        writeOut(out, std::string_view(count > 0 ? "\n]\n" : "]\n"));
     return count;
 }
 

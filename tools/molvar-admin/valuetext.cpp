@@ -92,7 +92,8 @@ int numberChars(char *buf, double value)
         // the value, it is the shortest text that does (any other text of as
         // few digits is at least a cent away, and doubles this size are
         // much closer together than a cent), so it is written directly.
-        const long long cents = std::llround(value * 100.0);
+        const double scaled = value * 100.0;
+        const auto cents = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
         if (double(cents) / 100.0 == value) {
             char *p = buf;
             if (cents < 0)
