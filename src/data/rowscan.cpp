@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace molvar {
@@ -33,6 +34,10 @@ public:
         out = text(c);
         return true;
     }
+    // Bounds the work of the statement (see RowScan::setWorkBudget); false
+    // where the engine cannot.
+    virtual bool setWorkBudget(int) { return false; }
+    virtual bool overBudget() const { return false; }
     virtual bool readNumber(int c, double &out) const
     {
         if (isNull(c))
@@ -100,15 +105,39 @@ public:
         }
         m_sql = sql;
     }
-    ~SqliteSource() override { sqlite3_finalize(m_stmt); }
+    ~SqliteSource() override
+    {
+        if (m_budget > 0)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_finalize(m_stmt);
+    }
+
+    // The engine calls back every kOpsPerCall virtual-machine steps of this
+    // connection while the scan steps; past the budget the statement is
+    // interrupted and the scan ends as over budget.
+    static constexpr int kOpsPerCall = 1000;
+    bool setWorkBudget(int steps) override
+    {
+        m_budget = std::max(1, steps / kOpsPerCall);
+        m_calls = 0;
+        sqlite3_progress_handler(m_db, kOpsPerCall, &SqliteSource::progress, this);
+        return true;
+    }
+    bool overBudget() const override { return m_over; }
 
     bool next() override
     {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
+        if (m_budget > 0)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         if (rc == SQLITE_DONE)
             return false;
+        if (rc == SQLITE_INTERRUPT && m_over) {
+            sqlite3_reset(m_stmt);
+            return false;
+        }
         failed(QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql);
     }
     bool isNull(int c) const override { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
@@ -160,9 +189,21 @@ public:
     }
 
 private:
+    static int progress(void *self)
+    {
+        auto *source = static_cast<SqliteSource *>(self);
+        if (++source->m_calls <= source->m_budget)
+            return 0;
+        source->m_over = true;
+        return 1;
+    }
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    int m_budget = 0; // progress calls allowed; 0: unbounded
+    int m_calls = 0;
+    bool m_over = false;
 };
 
 // -------------------------------------------------------------- PostgreSQL --
@@ -521,6 +562,16 @@ double RowScan::number(int cell) const
 QByteArrayView RowScan::text(int cell) const
 {
     return m_source->text(cell + 1);
+}
+
+bool RowScan::setWorkBudget(int steps)
+{
+    return m_source->setWorkBudget(steps);
+}
+
+bool RowScan::overBudget() const
+{
+    return m_source->overBudget();
 }
 
 bool RowScan::readText(int cell, QByteArrayView &out) const

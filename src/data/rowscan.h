@@ -61,6 +61,14 @@ public:
 
     // The next row; false at the end.
     bool next();
+
+    // Bounds the work of the statement to about `steps` steps of the
+    // engine's virtual machine (SQLite only; returns false where the engine
+    // has no such bound): past it next() returns false and overBudget() is
+    // true, the rows read so far being only the first ones. Call before the
+    // first next().
+    bool setWorkBudget(int steps);
+    bool overBudget() const;
     qint64 rowId() const;
 
     int cellCount() const { return int(m_columns.size()); }

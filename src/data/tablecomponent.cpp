@@ -644,39 +644,45 @@ QString TableComponent::whereOrderLimit(const Condition &extra, bool descending,
 }
 
 // A word search whose access path is still undecided first tries the
-// ordered scan on a budget: the rows among the first few thousand of the
-// order (of the rows the base condition leaves). When those hold a whole
-// page of matches it is the page the unbounded scan gives, since every row
-// before the last of them is among those first rows; common words fill it
-// at once and need no count of the index's matches. Otherwise the count
-// decides as before.
+// ordered scan on a budget of engine steps (about what a few thousand rows
+// cost): the row identities of the page, read in the view's order. Finished
+// within the budget, they are the page the unbounded scan gives (common
+// words fill it at once), read then by identity; the scan path is kept for
+// the next pages and the index's matches are never counted. Over budget,
+// the count decides as before.
 QList<Record> TableComponent::runSelect(const Condition &extra, bool descending, int limit) const
 {
     if (extra.sql.isEmpty() && limit > 0 && m_searchDriven < 0 && m_searchIndex && m_db.engine() == Engine::Sqlite
         && !m_filterWords.isEmpty() && !matchExpression().isEmpty()) {
-        constexpr int kBudgetPerRow = 40;
-        constexpr int kMinBudget = 2000;
+        constexpr int kBudgetSteps = 40'000;
         m_searchDriven = 0; // the statement below is the ordered scan
-        QList<Record> rows = selectRows(searchBudget(descending, std::max(kMinBudget, limit * kBudgetPerRow)),
-                                        descending, limit);
-        if (rows.size() >= limit)
-            return rows;
+        QVariantList params;
+        const QString sql = QStringLiteral("SELECT ") + column(rowIdColumn()) + QStringLiteral(" FROM ")
+            + q(m_table->sqlName()) + QStringLiteral(" t") + whereOrderLimit({}, descending, limit, params);
+        QVariantList ids;
+        bool over = true;
+        {
+            RowScan probe(m_db, sql, params, {}, m_layout, {}, false);
+            if (probe.setWorkBudget(kBudgetSteps)) {
+                while (probe.next())
+                    ids.append(probe.rowId());
+                over = probe.overBudget();
+            }
+        }
+        if (!over) {
+            if (ids.isEmpty())
+                return {};
+            QStringList marks;
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            return selectRows({column(rowIdColumn()) + QStringLiteral(" IN (") + marks.join(QLatin1Char(','))
+                                   + QLatin1Char(')'),
+                               ids},
+                              descending, limit);
+        }
         m_searchDriven = -1;
     }
     return selectRows(extra, descending, limit);
-}
-
-TableComponent::Condition TableComponent::searchBudget(bool descending, int rows) const
-{
-    // The row identity is compared, not looked up ('+'): the order's index
-    // still drives the outer statement, which stops at its page.
-    const Condition base = baseCondition();
-    QString inner = QStringLiteral("SELECT ") + column(rowIdColumn()) + QStringLiteral(" FROM ") + q(m_table->sqlName())
-        + QStringLiteral(" t");
-    if (!base.sql.isEmpty())
-        inner += QStringLiteral(" WHERE ") + base.sql;
-    inner += orderClause(descending) + QStringLiteral(" LIMIT ") + QString::number(rows);
-    return {QStringLiteral("+") + column(rowIdColumn()) + QStringLiteral(" IN (") + inner + QLatin1Char(')'), base.params};
 }
 
 QList<Record> TableComponent::selectRows(const Condition &extra, bool descending, int limit) const

@@ -200,7 +200,6 @@ private:
     QString orderClause(bool descending) const;
     QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
     QList<Record> selectRows(const Condition &extra, bool descending, int limit) const;
-    Condition searchBudget(bool descending, int rows) const;
     QList<Condition> seekBands(const QVariantList &key, bool forward, bool inclusive) const;
     QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
     QList<Bookmark> selectKeys(const Condition &extra, bool descending, int limit) const;

@@ -548,6 +548,34 @@ private Q_SLOTS:
         const qint64 withSeven = t.recordCount();
         QVERIFY(withSeven > 0 && withSeven < 2080);
 
+        // Words found only far down a larger table, past what the ordered
+        // scan is given before the index is asked: the same rows in order.
+        {
+            Transaction tx(*m_db);
+            RowWriter w(*m_db, *SchemaCatalog::instance().table(QStringLiteral("clientes")));
+            for (int i = 3001; i <= 43000; ++i) {
+                QVariantList row(2);
+                row[0] = i;
+                row[1] = i == 42999 ? QStringLiteral("Íñigo Zubiri") : QStringLiteral("Otro %1").arg(i);
+                w.insert(row);
+            }
+            tx.commit();
+        }
+        const QList<Case> farCases = {
+            {QStringLiteral("zubiri inigo"), 1, 42999, 42999},
+            {QStringLiteral("OTRO 4299"), 13, 4299, 42998}, // 4299, 14299, 24299, 34299, 42990-42998
+        };
+        for (const Case &c : farCases) {
+            t.setWordFilter({QStringLiteral("nombre")}, c.words);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.first);
+            int seen = 1;
+            while (t.next())
+                ++seen;
+            QCOMPARE(qint64(seen), c.count);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+            QCOMPARE(t.recordCount(), c.count);
+        }
+
         // The index follows changes of the searched field.
         t.clearWordFilter();
         QVERIFY(t.findKey({1}));
