@@ -16,9 +16,11 @@
 #include <QIODevice>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +129,47 @@ bool isIsoDate(QByteArrayView t)
     return QDate::isValid(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
+// The bytes of a page of rows: one buffer, kept from page to page, written
+// through inline appends (a CSV row is a hundred small pieces).
+struct PageBytes
+{
+    std::string buffer;
+    size_t used = 0;
+
+    char *room(size_t n)
+    {
+        if (used + n > buffer.size())
+            buffer.resize(std::max(buffer.size() * 2, used + n));
+        return buffer.data() + used;
+    }
+    void push_back(char c)
+    {
+        *room(1) = c;
+        ++used;
+    }
+    void append(const char *p, size_t n)
+    {
+        std::memcpy(room(n), p, n);
+        used += n;
+    }
+    void append(const char *text) { append(text, std::strlen(text)); }
+    void append(const std::string &text) { append(text.data(), text.size()); }
+    void clear() { used = 0; }
+    bool empty() const { return used == 0; }
+    std::string_view view() const { return {buffer.data(), used}; }
+};
+
+void appendNumber(PageBytes &out, double value)
+{
+    char *p = out.room(64);
+    if (const int n = ValueText::writeNumber(p, value)) {
+        out.used += size_t(n);
+        return;
+    }
+    const QByteArray text = ValueText::formatNumber(value).toUtf8();
+    out.append(text.constData(), size_t(text.size()));
+}
+
 // The bytes that make a CSV cell quoted.
 constexpr std::array<bool, 256> kQuoted = [] {
     std::array<bool, 256> t{};
@@ -134,7 +177,7 @@ constexpr std::array<bool, 256> kQuoted = [] {
     return t;
 }();
 
-void appendCsvBytes(std::string &out, QByteArrayView text)
+void appendCsvBytes(PageBytes &out, QByteArrayView text)
 {
     bool quote = false;
     for (const char c : text) {
@@ -156,7 +199,7 @@ void appendCsvBytes(std::string &out, QByteArrayView text)
     out.push_back('"');
 }
 
-void appendJsonBytes(std::string &out, QByteArrayView text)
+void appendJsonBytes(PageBytes &out, QByteArrayView text)
 {
     out.push_back('"');
     for (const char c : text) {
@@ -203,14 +246,14 @@ bool isIsoTime(QByteArrayView t)
                           (t.at(6) - '0') * 10 + (t.at(7) - '0'));
 }
 
-void appendUtf8(std::string &out, const QString &text)
+void appendUtf8(PageBytes &out, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     out.append(utf8.constData(), size_t(utf8.size()));
 }
 
 // One cell read by the scan, written as the record's value would be.
-void appendCell(std::string &out, const RowScan &scan, int cell, bool csv)
+void appendCell(PageBytes &out, const RowScan &scan, int cell, bool csv)
 {
     const FieldType type = scan.column(cell).type;
     if (type == FieldType::Float) {
@@ -219,7 +262,7 @@ void appendCell(std::string &out, const RowScan &scan, int cell, bool csv)
             if (!csv)
                 out.append("null");
         } else if (std::isfinite(d)) {
-            ValueText::appendNumber(out, d);
+            appendNumber(out, d);
         } else if (!csv) {
             out.append("null");
         } else {
@@ -287,8 +330,8 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     const bool csv = format == Format::Csv;
 
     // One buffer for a page of rows, reused page after page.
-    std::string bytes;
-    bytes.reserve(size_t(m_pageSize) * 1024);
+    PageBytes bytes;
+    bytes.buffer.resize(size_t(m_pageSize) * 1024);
     if (csv) {
         QString header;
         for (int i = 0; i < fields.size(); ++i) {
@@ -306,10 +349,8 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     for (const RecordLayout::Field &f : fields) {
         QString name;
         appendJsonString(name, f.name);
-        std::string bytesOfName;
-        appendUtf8(bytesOfName, name);
-        bytesOfName.push_back(':');
-        names.push_back(std::move(bytesOfName));
+        names.push_back(name.toUtf8().toStdString());
+        names.back().push_back(':');
     }
 
     const std::unique_ptr<RowScan> scan = view->scan();
@@ -343,13 +384,13 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 // The amounts as the scan worked them out, no record built.
                 const std::optional<double> amount = scan->amount(i);
                 if (amount && std::isfinite(*amount)) {
-                    ValueText::appendNumber(bytes, *amount);
+                    appendNumber(bytes, *amount);
                     continue;
                 }
             }
             const QVariant v = scan->record().value(i);
             if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) {
-                ValueText::appendNumber(bytes, v.toDouble());
+                appendNumber(bytes, v.toDouble());
                 continue;
             }
             QString text;
@@ -362,11 +403,11 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
         bytes.push_back(csv ? '\n' : '}');
         ++count;
         if (count % m_pageSize == 0) {
-            writeOut(out, bytes);
+            writeOut(out, bytes.view());
             bytes.clear(); // keeps its room for the next page
         }
     }
-    writeOut(out, bytes);
+    writeOut(out, bytes.view());
     if (!csv)
         writeOut(out, std::string_view(count > 0 ? "\n]\n" : "]\n"));
     return count;

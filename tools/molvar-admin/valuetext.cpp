@@ -76,11 +76,7 @@ QString ValueText::formatNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-namespace {
-
-// Writes the text of appendNumber() into `buf` (64 bytes) and returns its
-// length, or 0 when only formatNumber() writes it.
-int numberChars(char *buf, double value)
+int ValueText::writeNumber(char *buf, double value)
 {
     if (value == 0 && !std::signbit(value)) {
         buf[0] = '0';
@@ -121,27 +117,14 @@ int numberChars(char *buf, double value)
     return 0;
 }
 
-} // namespace
-
 void ValueText::appendNumber(QByteArray &out, double value)
 {
     char buf[64];
-    if (const int n = numberChars(buf, value)) {
+    if (const int n = writeNumber(buf, value)) {
         out.append(buf, n);
         return;
     }
     out.append(formatNumber(value).toUtf8());
-}
-
-void ValueText::appendNumber(std::string &out, double value)
-{
-    char buf[64];
-    if (const int n = numberChars(buf, value)) {
-        out.append(buf, size_t(n));
-        return;
-    }
-    const QByteArray text = formatNumber(value).toUtf8();
-    out.append(text.constData(), size_t(text.size()));
 }
 
 QString ValueText::formatDateTime(const QDateTime &value, QChar separator)
