@@ -124,6 +124,7 @@ public:
         return true;
     }
     bool overBudget() const override { return m_over; }
+    sqlite3_stmt *statement() const { return m_stmt; }
 
     bool next() override
     {
@@ -438,7 +439,9 @@ RowScan::RowScan(Database &db, const QString &sql, const QVariantList &params, Q
     }
     const QVariant handle = db.connection().driver()->handle();
     if (db.engine() == Engine::Sqlite && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        m_source = std::make_unique<SqliteSource>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+        auto source = std::make_unique<SqliteSource>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+        m_stmt = source->statement();
+        m_source = std::move(source);
     } else if (db.engine() == Engine::Postgresql && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
         m_source = std::make_unique<PostgresSource>(*static_cast<PGconn *const *>(handle.constData()), sql, params);
     } else {
@@ -576,11 +579,27 @@ bool RowScan::overBudget() const
 
 bool RowScan::readText(int cell, QByteArrayView &out) const
 {
+    if (m_stmt) {
+        // As SqliteSource::readText, without the call through the source.
+        sqlite3_value *v = sqlite3_column_value(m_stmt, cell + 1);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        out = p ? QByteArrayView(p, sqlite3_value_bytes(v)) : QByteArrayView();
+        return true;
+    }
     return m_source->readText(cell + 1, out);
 }
 
 bool RowScan::readNumber(int cell, double &out) const
 {
+    if (m_stmt) {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, cell + 1);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        out = sqlite3_value_double(v);
+        return true;
+    }
     return m_source->readNumber(cell + 1, out);
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3_stmt;
+
 namespace molvar {
 
 class Database;
@@ -104,6 +106,7 @@ private:
 
     Database &m_db;
     std::unique_ptr<Source> m_source;
+    sqlite3_stmt *m_stmt = nullptr; // the SQLite statement, read directly cell by cell
     QList<Column> m_columns;
     void computeTotals();
     void fillRecord() const;

@@ -136,18 +136,19 @@ struct PageBytes
     std::string buffer;
     size_t used = 0;
 
-    char *room(size_t n)
+    Q_NEVER_INLINE void grow(size_t n) { buffer.resize(std::max(buffer.size() * 2, used + n)); }
+    Q_ALWAYS_INLINE char *room(size_t n)
     {
-        if (used + n > buffer.size())
-            buffer.resize(std::max(buffer.size() * 2, used + n));
+        if (used + n > buffer.size()) [[unlikely]]
+            grow(n);
         return buffer.data() + used;
     }
-    void push_back(char c)
+    Q_ALWAYS_INLINE void push_back(char c)
     {
         *room(1) = c;
         ++used;
     }
-    void append(const char *p, size_t n)
+    Q_ALWAYS_INLINE void append(const char *p, size_t n)
     {
         std::memcpy(room(n), p, n);
         used += n;
