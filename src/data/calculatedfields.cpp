@@ -2,6 +2,7 @@
 
 #include "documenttotals.h"
 #include "record.h"
+#include "recordlayout.h"
 
 namespace molvar {
 
@@ -260,31 +261,41 @@ void CalculatedFields::compute(TotalsKind kind, Values &values)
 void CalculatedFields::apply(TotalsKind kind, Record &record)
 {
     const Family &f = family(kind);
-    if (kind == TotalsKind::None)
+    if (kind == TotalsKind::None || !record.isValid())
         return;
+    // Each field found once in the layout: -1 where the record has none.
+    const RecordLayout &layout = record.layout();
+    const auto number = [&record](int i) -> Opt {
+        if (i < 0)
+            return std::nullopt;
+        const QVariant &v = record.values().at(i);
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        return v.toDouble();
+    };
     Values values;
-    if (f.regime && record.hasField(QStringLiteral("cliiva")))
-        values.regime = record.asString(QStringLiteral("cliiva"));
-    const int inputs = int(f.inputs.size());
-    for (int s = 0; s < inputs; ++s) {
-        const QString &name = f.inputs.at(s);
-        if (record.hasField(name) && !record.isNull(name))
-            values.slot[size_t(s)] = record.asFloat(name);
+    if (f.regime) {
+        const int i = layout.indexOf(QStringLiteral("cliiva"));
+        if (i >= 0)
+            values.regime = record.values().at(i).toString();
     }
+    const int inputs = int(f.inputs.size());
+    for (int s = 0; s < inputs; ++s)
+        values.slot[size_t(s)] = number(layout.indexOf(f.inputs.at(s)));
+    std::array<int, MaxSlots> amountField{};
     for (int a = 0; a < f.amounts.size(); ++a) {
-        const QString &name = f.amounts.at(a);
-        if (record.hasField(name) && !record.isNull(name))
-            values.slot[size_t(inputs + a)] = record.asFloat(name);
+        amountField[size_t(a)] = layout.indexOf(f.amounts.at(a));
+        values.slot[size_t(inputs + a)] = number(amountField[size_t(a)]);
     }
     // The amounts are written back even when a step throws: the ones worked
     // out before it stand.
     auto store = [&] {
         for (int a = 0; a < f.amounts.size(); ++a) {
-            const QString &name = f.amounts.at(a);
-            if (!record.hasField(name))
+            const int i = amountField[size_t(a)];
+            if (i < 0)
                 continue;
             const Opt &v = values.slot[size_t(inputs + a)];
-            record.setRaw(record.indexOf(name), v ? QVariant(*v) : QVariant());
+            record.setRaw(i, v ? QVariant(*v) : QVariant());
         }
     };
     try {
