@@ -68,7 +68,9 @@ public:
     // engine's virtual machine (SQLite only; returns false where the engine
     // has no such bound): past it next() returns false and overBudget() is
     // true, the rows read so far being only the first ones. Call before the
-    // first next().
+    // first next(). The budget is the connection's SQLite progress handler
+    // while the scan runs, removed when it ends: not for a connection that
+    // keeps a handler of its own (ReadOnlySession's time limit).
     bool setWorkBudget(int steps);
     bool overBudget() const;
     qint64 rowId() const;
