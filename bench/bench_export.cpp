@@ -98,7 +98,7 @@ void ExportNotes_Scan(benchmark::State &state)
         const std::unique_ptr<RowScan> scan = t.scan();
         double sum = 0;
         while (scan->next()) {
-            sum += scan->record().value(total).toDouble();
+            sum += scan->amount(total).value_or(0.0);
             ++rows;
         }
         benchmark::DoNotOptimize(sum);

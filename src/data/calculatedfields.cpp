@@ -2,97 +2,133 @@
 
 #include "documenttotals.h"
 #include "record.h"
-
-#include <optional>
+#include "recordlayout.h"
 
 namespace molvar {
 
 namespace {
 
 using Opt = std::optional<double>;
+using Values = CalculatedFields::Values;
 
-QString n(const char *prefix, int i)
+QStringList rates(std::initializer_list<const char *> prefixes)
 {
-    return QLatin1String(prefix) + QString::number(i);
+    QStringList out;
+    for (const char *p : prefixes)
+        for (int i = 1; i <= 3; ++i)
+            out.append(QLatin1String(p) + QString::number(i));
+    return out;
 }
 
-Opt get(const Record &r, const QString &field)
+QStringList names(std::initializer_list<const char *> list)
 {
-    if (!r.hasField(field) || r.isNull(field))
-        return std::nullopt;
-    return r.asFloat(field);
+    QStringList out;
+    for (const char *p : list)
+        out.append(QLatin1String(p));
+    return out;
 }
 
-void put(Record &r, const QString &field, const Opt &v)
+// Each family's slots: inputs first, then amounts, in the order below.
+struct Family
 {
-    if (!r.hasField(field))
-        return;
-    const int i = r.indexOf(field);
-    r.setRaw(i, v ? QVariant(*v) : QVariant());
+    QStringList inputs;
+    QStringList amounts;
+    bool regime = false;
+};
+
+const Family &family(TotalsKind kind)
+{
+    static const Family none;
+    static const Family noteLine{names({"Precio", "Dto", "Cantidad", "Pcoste"}),
+                                 names({"pneto", "importe", "impcoste"})};
+    static const Family noteHeader{names({"Base0"}) + rates({"Base", "Iva", "Re"}),
+                                   names({"tbase", "total0", "total"}) + rates({"iiva", "ire", "total"}), true};
+    static const Family invoiceHeader{names({"IMPORTE", "DTO", "IVA", "Irpf", "Icobro1", "Icobro2"}),
+                                      names({"idto", "base", "iiva", "iirpf", "total", "acobrar", "pendiente"})};
+    static const Family invoiceLine{names({"PRECIO", "CANTIDAD", "DTO"}), names({"importe"})};
+    static const Family purchaseHeader{rates({"Base", "Iva"}), names({"tbase", "total"}) + rates({"iiva", "total"})};
+    static const Family purchaseLine{names({"Cantidad", "Precio", "Dto", "Pcoste"}), names({"importe"})};
+    static const Family supplierInvoice{rates({"Base", "Cuotai", "Cuotar"}) + names({"Baseexe", "Retencion"}),
+                                        names({"totb", "toti", "totr", "iretencion", "totalfra"})};
+    switch (kind) {
+    case TotalsKind::None: return none;
+    case TotalsKind::NoteLine: return noteLine;
+    case TotalsKind::NoteHeader:
+    case TotalsKind::PatientNoteHeader: return noteHeader;
+    case TotalsKind::InvoiceHeader:
+    case TotalsKind::ClinicInvoiceHeader: return invoiceHeader;
+    case TotalsKind::InvoiceLine: return invoiceLine;
+    case TotalsKind::PurchaseHeader: return purchaseHeader;
+    case TotalsKind::PurchaseLine: return purchaseLine;
+    case TotalsKind::SupplierInvoice: return supplierInvoice;
+    }
+    return none;
 }
 
-double num(const Record &r, const QString &field)
+double num(const Values &v, int slot)
 {
-    return r.hasField(field) ? r.asFloat(field) : 0.0;
+    return v.slot[size_t(slot)].value_or(0.0);
 }
 
-void noteLine(Record &r)
+Opt &at(Values &v, int slot)
 {
-    DocumentTotals::NoteLineInput in{num(r, QStringLiteral("Precio")), num(r, QStringLiteral("Dto")),
-                                     num(r, QStringLiteral("Cantidad")), num(r, QStringLiteral("Pcoste"))};
-    DocumentTotals::NoteLineAmounts a{get(r, QStringLiteral("pneto")), get(r, QStringLiteral("importe")),
-                                      get(r, QStringLiteral("impcoste"))};
+    return v.slot[size_t(slot)];
+}
+
+// The slot numbers below follow family().
+
+void noteLine(Values &v)
+{
+    DocumentTotals::NoteLineInput in{num(v, 0), num(v, 1), num(v, 2), num(v, 3)};
+    DocumentTotals::NoteLineAmounts a{at(v, 4), at(v, 5), at(v, 6)};
     DocumentTotals::computeNoteLine(in, a);
-    put(r, QStringLiteral("pneto"), a.pneto);
-    put(r, QStringLiteral("importe"), a.importe);
-    put(r, QStringLiteral("impcoste"), a.impcoste);
+    at(v, 4) = a.pneto;
+    at(v, 5) = a.importe;
+    at(v, 6) = a.impcoste;
 }
 
-void noteHeader(Record &r, DocumentTotals::NoteHeaderLayout layout)
+void noteHeader(Values &v, DocumentTotals::NoteHeaderLayout layout)
 {
+    // Inputs: Base0 0, Base1-3 1-3, Iva1-3 4-6, Re1-3 7-9; amounts: tbase 10,
+    // total0 11, total 12, iiva1-3 13-15, ire1-3 16-18, total1-3 19-21.
     DocumentTotals::NoteHeaderInput in;
-    in.cliiva = r.hasField(QStringLiteral("cliiva")) ? r.asString(QStringLiteral("cliiva")) : QString();
-    in.base0 = num(r, QStringLiteral("Base0"));
+    in.cliiva = v.regime;
+    in.base0 = num(v, 0);
     DocumentTotals::NoteHeaderAmounts a;
-    a.tbase = get(r, QStringLiteral("tbase"));
-    a.total0 = get(r, QStringLiteral("total0"));
-    a.total = get(r, QStringLiteral("total"));
+    a.tbase = at(v, 10);
+    a.total0 = at(v, 11);
+    a.total = at(v, 12);
     for (int i = 0; i < 3; ++i) {
-        in.base[i] = num(r, n("Base", i + 1));
-        in.iva[i] = num(r, n("Iva", i + 1));
-        in.re[i] = num(r, n("Re", i + 1));
-        a.iiva[i] = get(r, n("iiva", i + 1));
-        a.ire[i] = get(r, n("ire", i + 1));
-        a.totalByRate[i] = get(r, n("total", i + 1));
+        in.base[size_t(i)] = num(v, 1 + i);
+        in.iva[size_t(i)] = num(v, 4 + i);
+        in.re[size_t(i)] = num(v, 7 + i);
+        a.iiva[size_t(i)] = at(v, 13 + i);
+        a.ire[size_t(i)] = at(v, 16 + i);
+        a.totalByRate[size_t(i)] = at(v, 19 + i);
     }
     DocumentTotals::computeNoteHeader(in, a, layout);
-    put(r, QStringLiteral("tbase"), a.tbase);
-    put(r, QStringLiteral("total0"), a.total0);
-    put(r, QStringLiteral("total"), a.total);
+    at(v, 10) = a.tbase;
+    at(v, 11) = a.total0;
+    at(v, 12) = a.total;
     for (int i = 0; i < 3; ++i) {
-        put(r, n("iiva", i + 1), a.iiva[i]);
-        put(r, n("ire", i + 1), a.ire[i]);
-        put(r, n("total", i + 1), a.totalByRate[i]);
+        at(v, 13 + i) = a.iiva[size_t(i)];
+        at(v, 16 + i) = a.ire[size_t(i)];
+        at(v, 19 + i) = a.totalByRate[size_t(i)];
     }
 }
 
-void invoiceHeader(Record &r, DocumentTotals::InvoiceHeaderLayout layout)
+void invoiceHeader(Values &v, DocumentTotals::InvoiceHeaderLayout layout)
 {
-    DocumentTotals::InvoiceHeaderInput in{num(r, QStringLiteral("IMPORTE")), num(r, QStringLiteral("DTO")),
-                                          num(r, QStringLiteral("IVA")),     num(r, QStringLiteral("Irpf")),
-                                          num(r, QStringLiteral("Icobro1")), num(r, QStringLiteral("Icobro2"))};
-    DocumentTotals::InvoiceHeaderAmounts a{get(r, QStringLiteral("idto")),    get(r, QStringLiteral("base")),
-                                           get(r, QStringLiteral("iiva")),    get(r, QStringLiteral("iirpf")),
-                                           get(r, QStringLiteral("total")),   get(r, QStringLiteral("acobrar")),
-                                           get(r, QStringLiteral("pendiente"))};
+    DocumentTotals::InvoiceHeaderInput in{num(v, 0), num(v, 1), num(v, 2), num(v, 3), num(v, 4), num(v, 5)};
+    DocumentTotals::InvoiceHeaderAmounts a{at(v, 6), at(v, 7), at(v, 8), at(v, 9), at(v, 10), at(v, 11), at(v, 12)};
     auto store = [&] {
-        put(r, QStringLiteral("idto"), a.idto);
-        put(r, QStringLiteral("base"), a.base);
-        put(r, QStringLiteral("iiva"), a.iiva);
-        put(r, QStringLiteral("iirpf"), a.iirpf);
-        put(r, QStringLiteral("total"), a.total);
-        put(r, QStringLiteral("acobrar"), a.acobrar);
-        put(r, QStringLiteral("pendiente"), a.pendiente);
+        at(v, 6) = a.idto;
+        at(v, 7) = a.base;
+        at(v, 8) = a.iiva;
+        at(v, 9) = a.iirpf;
+        at(v, 10) = a.total;
+        at(v, 11) = a.acobrar;
+        at(v, 12) = a.pendiente;
     };
     try {
         DocumentTotals::computeInvoiceHeader(in, a, layout);
@@ -103,133 +139,172 @@ void invoiceHeader(Record &r, DocumentTotals::InvoiceHeaderLayout layout)
     store();
 }
 
-void invoiceLine(Record &r)
+void invoiceLine(Values &v)
 {
-    DocumentTotals::InvoiceLineInput in{num(r, QStringLiteral("PRECIO")), num(r, QStringLiteral("CANTIDAD")),
-                                        num(r, QStringLiteral("DTO"))};
-    DocumentTotals::InvoiceLineAmounts a{get(r, QStringLiteral("importe"))};
+    DocumentTotals::InvoiceLineInput in{num(v, 0), num(v, 1), num(v, 2)};
+    DocumentTotals::InvoiceLineAmounts a{at(v, 3)};
     DocumentTotals::computeInvoiceLine(in, a);
-    put(r, QStringLiteral("importe"), a.importe);
+    at(v, 3) = a.importe;
 }
 
-void purchaseHeader(Record &r)
+void purchaseHeader(Values &v)
 {
+    // Inputs: Base1-3 0-2, Iva1-3 3-5; amounts: tbase 6, total 7, iiva1-3
+    // 8-10, total1-3 11-13.
     DocumentTotals::PurchaseHeaderInput in;
     DocumentTotals::PurchaseHeaderAmounts a;
-    a.tbase = get(r, QStringLiteral("tbase"));
-    a.total = get(r, QStringLiteral("total"));
+    a.tbase = at(v, 6);
+    a.total = at(v, 7);
     for (int i = 0; i < 3; ++i) {
-        in.base[i] = num(r, n("Base", i + 1));
-        in.iva[i] = num(r, n("Iva", i + 1));
-        a.iiva[i] = get(r, n("iiva", i + 1));
-        a.totalByRate[i] = get(r, n("total", i + 1));
+        in.base[size_t(i)] = num(v, i);
+        in.iva[size_t(i)] = num(v, 3 + i);
+        a.iiva[size_t(i)] = at(v, 8 + i);
+        a.totalByRate[size_t(i)] = at(v, 11 + i);
     }
     DocumentTotals::computePurchaseHeader(in, a);
-    put(r, QStringLiteral("tbase"), a.tbase);
-    put(r, QStringLiteral("total"), a.total);
+    at(v, 6) = a.tbase;
+    at(v, 7) = a.total;
     for (int i = 0; i < 3; ++i) {
-        put(r, n("iiva", i + 1), a.iiva[i]);
-        put(r, n("total", i + 1), a.totalByRate[i]);
+        at(v, 8 + i) = a.iiva[size_t(i)];
+        at(v, 11 + i) = a.totalByRate[size_t(i)];
     }
 }
 
-void purchaseLine(Record &r)
+void purchaseLine(Values &v)
 {
-    DocumentTotals::PurchaseLineInput in{num(r, QStringLiteral("Cantidad")), num(r, QStringLiteral("Precio")),
-                                         num(r, QStringLiteral("Dto")), num(r, QStringLiteral("Pcoste"))};
-    DocumentTotals::PurchaseLineAmounts a{get(r, QStringLiteral("importe"))};
+    DocumentTotals::PurchaseLineInput in{num(v, 0), num(v, 1), num(v, 2), num(v, 3)};
+    DocumentTotals::PurchaseLineAmounts a{at(v, 4)};
     DocumentTotals::computePurchaseLine(in, a);
-    put(r, QStringLiteral("importe"), a.importe);
+    at(v, 4) = a.importe;
 }
 
-void supplierInvoice(Record &r)
+void supplierInvoice(Values &v)
 {
+    // Inputs: Base1-3 0-2, Cuotai1-3 3-5, Cuotar1-3 6-8, Baseexe 9,
+    // Retencion 10; amounts: totb 11, toti 12, totr 13, iretencion 14,
+    // totalfra 15.
     DocumentTotals::SupplierInvoiceInput in;
     for (int i = 0; i < 3; ++i) {
-        in.base[i] = num(r, n("Base", i + 1));
-        in.cuotai[i] = num(r, n("Cuotai", i + 1));
-        in.cuotar[i] = num(r, n("Cuotar", i + 1));
+        in.base[size_t(i)] = num(v, i);
+        in.cuotai[size_t(i)] = num(v, 3 + i);
+        in.cuotar[size_t(i)] = num(v, 6 + i);
     }
-    in.baseexe = num(r, QStringLiteral("Baseexe"));
-    in.retencion = num(r, QStringLiteral("Retencion"));
-    DocumentTotals::SupplierInvoiceAmounts a{get(r, QStringLiteral("totb")), get(r, QStringLiteral("toti")),
-                                             get(r, QStringLiteral("totr")), get(r, QStringLiteral("iretencion")),
-                                             get(r, QStringLiteral("totalfra"))};
+    in.baseexe = num(v, 9);
+    in.retencion = num(v, 10);
+    DocumentTotals::SupplierInvoiceAmounts a{at(v, 11), at(v, 12), at(v, 13), at(v, 14), at(v, 15)};
     DocumentTotals::computeSupplierInvoice(in, a);
-    put(r, QStringLiteral("totb"), a.totb);
-    put(r, QStringLiteral("toti"), a.toti);
-    put(r, QStringLiteral("totr"), a.totr);
-    put(r, QStringLiteral("iretencion"), a.iretencion);
-    put(r, QStringLiteral("totalfra"), a.totalfra);
+    at(v, 11) = a.totb;
+    at(v, 12) = a.toti;
+    at(v, 13) = a.totr;
+    at(v, 14) = a.iretencion;
+    at(v, 15) = a.totalfra;
 }
 
 } // namespace
 
+const QStringList &CalculatedFields::inputNames(TotalsKind kind)
+{
+    return family(kind).inputs;
+}
+
+const QStringList &CalculatedFields::amountNames(TotalsKind kind)
+{
+    return family(kind).amounts;
+}
+
+bool CalculatedFields::readsRegime(TotalsKind kind)
+{
+    return family(kind).regime;
+}
+
 QStringList CalculatedFields::inputs(TotalsKind kind)
 {
-    const auto rates = [](std::initializer_list<const char *> prefixes) {
-        QStringList out;
-        for (const char *p : prefixes)
-            for (int i = 1; i <= 3; ++i)
-                out.append(n(p, i));
-        return out;
-    };
+    const Family &f = family(kind);
+    return f.regime ? QStringList{QStringLiteral("cliiva")} + f.inputs : f.inputs;
+}
+
+void CalculatedFields::compute(TotalsKind kind, Values &values)
+{
     switch (kind) {
     case TotalsKind::None:
-        return {};
+        return;
     case TotalsKind::NoteLine:
-    case TotalsKind::PurchaseLine:
-        return {QStringLiteral("Precio"), QStringLiteral("Dto"), QStringLiteral("Cantidad"), QStringLiteral("Pcoste")};
+        noteLine(values);
+        return;
     case TotalsKind::NoteHeader:
+        noteHeader(values, DocumentTotals::NoteHeaderLayout::WithRateZero);
+        return;
     case TotalsKind::PatientNoteHeader:
-        return QStringList{QStringLiteral("cliiva"), QStringLiteral("Base0")} + rates({"Base", "Iva", "Re"});
+        noteHeader(values, DocumentTotals::NoteHeaderLayout::WithoutRateZero);
+        return;
     case TotalsKind::InvoiceHeader:
+        invoiceHeader(values, DocumentTotals::InvoiceHeaderLayout::WithCollection);
+        return;
     case TotalsKind::ClinicInvoiceHeader:
-        return {QStringLiteral("IMPORTE"), QStringLiteral("DTO"),     QStringLiteral("IVA"),
-                QStringLiteral("Irpf"),    QStringLiteral("Icobro1"), QStringLiteral("Icobro2")};
+        invoiceHeader(values, DocumentTotals::InvoiceHeaderLayout::WithoutCollection);
+        return;
     case TotalsKind::InvoiceLine:
-        return {QStringLiteral("PRECIO"), QStringLiteral("CANTIDAD"), QStringLiteral("DTO")};
+        invoiceLine(values);
+        return;
     case TotalsKind::PurchaseHeader:
-        return rates({"Base", "Iva"});
+        purchaseHeader(values);
+        return;
+    case TotalsKind::PurchaseLine:
+        purchaseLine(values);
+        return;
     case TotalsKind::SupplierInvoice:
-        return rates({"Base", "Cuotai", "Cuotar"}) + QStringList{QStringLiteral("Baseexe"), QStringLiteral("Retencion")};
+        supplierInvoice(values);
+        return;
     }
-    return {};
 }
 
 void CalculatedFields::apply(TotalsKind kind, Record &record)
 {
-    switch (kind) {
-    case TotalsKind::None:
+    const Family &f = family(kind);
+    if (kind == TotalsKind::None || !record.isValid())
         return;
-    case TotalsKind::NoteLine:
-        noteLine(record);
-        return;
-    case TotalsKind::NoteHeader:
-        noteHeader(record, DocumentTotals::NoteHeaderLayout::WithRateZero);
-        return;
-    case TotalsKind::PatientNoteHeader:
-        noteHeader(record, DocumentTotals::NoteHeaderLayout::WithoutRateZero);
-        return;
-    case TotalsKind::InvoiceHeader:
-        invoiceHeader(record, DocumentTotals::InvoiceHeaderLayout::WithCollection);
-        return;
-    case TotalsKind::ClinicInvoiceHeader:
-        invoiceHeader(record, DocumentTotals::InvoiceHeaderLayout::WithoutCollection);
-        return;
-    case TotalsKind::InvoiceLine:
-        invoiceLine(record);
-        return;
-    case TotalsKind::PurchaseHeader:
-        purchaseHeader(record);
-        return;
-    case TotalsKind::PurchaseLine:
-        purchaseLine(record);
-        return;
-    case TotalsKind::SupplierInvoice:
-        supplierInvoice(record);
-        return;
+    // Each field found once in the layout: -1 where the record has none.
+    const RecordLayout &layout = record.layout();
+    const auto number = [&record](int i) -> Opt {
+        if (i < 0)
+            return std::nullopt;
+        const QVariant &v = record.values().at(i);
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        return v.toDouble();
+    };
+    Values values;
+    if (f.regime) {
+        const int i = layout.indexOf(QStringLiteral("cliiva"));
+        if (i >= 0)
+            values.regime = record.values().at(i).toString();
     }
+    const int inputs = int(f.inputs.size());
+    for (int s = 0; s < inputs; ++s)
+        values.slot[size_t(s)] = number(layout.indexOf(f.inputs.at(s)));
+    std::array<int, MaxSlots> amountField{};
+    for (int a = 0; a < f.amounts.size(); ++a) {
+        amountField[size_t(a)] = layout.indexOf(f.amounts.at(a));
+        values.slot[size_t(inputs + a)] = number(amountField[size_t(a)]);
+    }
+    // The amounts are written back even when a step throws: the ones worked
+    // out before it stand.
+    auto store = [&] {
+        for (int a = 0; a < f.amounts.size(); ++a) {
+            const int i = amountField[size_t(a)];
+            if (i < 0)
+                continue;
+            const Opt &v = values.slot[size_t(inputs + a)];
+            record.setRaw(i, v ? QVariant(*v) : QVariant());
+        }
+    };
+    try {
+        compute(kind, values);
+    } catch (...) {
+        store();
+        throw;
+    }
+    store();
 }
 
 } // namespace molvar

@@ -1,5 +1,6 @@
 #include "rowscan.h"
 
+#include "calculationerror.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
@@ -12,6 +13,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace molvar {
@@ -25,6 +27,24 @@ public:
     virtual double number(int c) const = 0;
     virtual qint64 integer(int c) const = 0;
     virtual QByteArrayView text(int c) const = 0;
+    virtual bool readText(int c, QByteArrayView &out) const
+    {
+        if (isNull(c))
+            return false;
+        out = text(c);
+        return true;
+    }
+    // Bounds the work of the statement (see RowScan::setWorkBudget); false
+    // where the engine cannot.
+    virtual bool setWorkBudget(int) { return false; }
+    virtual bool overBudget() const { return false; }
+    virtual bool readNumber(int c, double &out) const
+    {
+        if (isNull(c))
+            return false;
+        out = number(c);
+        return true;
+    }
     // The value as the Qt driver would have given it, before the dialect.
     virtual QVariant raw(int c, FieldType type) const = 0;
 };
@@ -85,15 +105,40 @@ public:
         }
         m_sql = sql;
     }
-    ~SqliteSource() override { sqlite3_finalize(m_stmt); }
+    ~SqliteSource() override
+    {
+        if (m_budget > 0)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_finalize(m_stmt);
+    }
+
+    // The engine calls back every kOpsPerCall virtual-machine steps of this
+    // connection while the scan steps; past the budget the statement is
+    // interrupted and the scan ends as over budget.
+    static constexpr int kOpsPerCall = 1000;
+    bool setWorkBudget(int steps) override
+    {
+        m_budget = std::max(1, steps / kOpsPerCall);
+        m_calls = 0;
+        sqlite3_progress_handler(m_db, kOpsPerCall, &SqliteSource::progress, this);
+        return true;
+    }
+    bool overBudget() const override { return m_over; }
+    sqlite3_stmt *statement() const { return m_stmt; }
 
     bool next() override
     {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
+        if (m_budget > 0)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         if (rc == SQLITE_DONE)
             return false;
+        if (rc == SQLITE_INTERRUPT && m_over) {
+            sqlite3_reset(m_stmt);
+            return false;
+        }
         failed(QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql);
     }
     bool isNull(int c) const override { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
@@ -103,6 +148,26 @@ public:
     {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
         return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, c)) : QByteArrayView();
+    }
+    // One call into the statement per cell: the value's type and contents
+    // are then read from the value itself (the scan's connection is used by
+    // one thread at a time).
+    bool readText(int c, QByteArrayView &out) const override
+    {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, c);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        out = p ? QByteArrayView(p, sqlite3_value_bytes(v)) : QByteArrayView();
+        return true;
+    }
+    bool readNumber(int c, double &out) const override
+    {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, c);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        out = sqlite3_value_double(v);
+        return true;
     }
     QVariant raw(int c, FieldType) const override
     {
@@ -125,9 +190,21 @@ public:
     }
 
 private:
+    static int progress(void *self)
+    {
+        auto *source = static_cast<SqliteSource *>(self);
+        if (++source->m_calls <= source->m_budget)
+            return 0;
+        source->m_over = true;
+        return 1;
+    }
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    int m_budget = 0; // progress calls allowed; 0: unbounded
+    int m_calls = 0;
+    bool m_over = false;
 };
 
 // -------------------------------------------------------------- PostgreSQL --
@@ -330,20 +407,41 @@ private:
 // ----------------------------------------------------------------- RowScan --
 
 RowScan::RowScan(Database &db, const QString &sql, const QVariantList &params, QList<Column> columns,
-                 std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord)
+                 std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord,
+                 TotalsKind totals)
     : m_db(db)
     , m_columns(std::move(columns))
     , m_record(layout)
     , m_calculate(std::move(calculate))
-    , m_fill(fillRecord)
+    , m_fill(fillRecord && totals == TotalsKind::None)
+    , m_totals(fillRecord ? totals : TotalsKind::None)
 {
     for (int i = 0; i < layout->count(); ++i) {
         if (layout->at(i).kind == RecordLayout::Kind::Calculated)
             m_calculated.append(i);
     }
+    if (m_totals != TotalsKind::None) {
+        for (const QString &name : CalculatedFields::inputNames(m_totals)) {
+            const int i = layout->indexOf(name);
+            m_inputCells.append(i < 0 ? -1 : cellOf(i));
+        }
+        if (CalculatedFields::readsRegime(m_totals)) {
+            const int i = layout->indexOf(QStringLiteral("cliiva"));
+            m_regimeCell = i < 0 ? -1 : cellOf(i);
+        }
+        m_slotOfField = QList<int>(layout->count(), -1);
+        const QStringList &amounts = CalculatedFields::amountNames(m_totals);
+        for (int a = 0; a < amounts.size(); ++a) {
+            const int i = layout->indexOf(amounts.at(a));
+            if (i >= 0 && layout->at(i).kind == RecordLayout::Kind::Calculated)
+                m_slotOfField[i] = int(m_inputCells.size()) + a;
+        }
+    }
     const QVariant handle = db.connection().driver()->handle();
     if (db.engine() == Engine::Sqlite && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        m_source = std::make_unique<SqliteSource>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+        auto source = std::make_unique<SqliteSource>(*static_cast<sqlite3 *const *>(handle.constData()), sql, params);
+        m_stmt = source->statement();
+        m_source = std::move(source);
     } else if (db.engine() == Engine::Postgresql && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
         m_source = std::make_unique<PostgresSource>(*static_cast<PGconn *const *>(handle.constData()), sql, params);
     } else {
@@ -357,7 +455,10 @@ bool RowScan::next()
 {
     if (!m_source->next())
         return false;
-    if (m_fill) {
+    m_recordStale = true;
+    if (m_totals != TotalsKind::None) {
+        computeTotals();
+    } else if (m_fill) {
         m_record.setRowId(rowId());
         for (int k = 0; k < m_columns.size(); ++k) {
             if (m_columns.at(k).feedsRecord)
@@ -369,6 +470,72 @@ bool RowScan::next()
             m_calculate(m_record);
     }
     return true;
+}
+
+void RowScan::computeTotals()
+{
+    // Every amount starts empty, as in a freshly read record.
+    m_values.slot.fill(std::nullopt);
+    for (int s = 0; s < m_inputCells.size(); ++s) {
+        const int cell = m_inputCells.at(s);
+        double d = 0;
+        if (cell >= 0 && readNumber(cell, d))
+            m_values.slot[size_t(s)] = d;
+    }
+    if (m_regimeCell >= 0) {
+        // Few regimes, many rows: the text is made once per change.
+        const QByteArrayView t = text(m_regimeCell);
+        if (t != m_regimeBytes || (m_regimeBytes.isNull() != isNull(m_regimeCell))) {
+            m_regimeBytes = isNull(m_regimeCell) ? QByteArray() : QByteArray(t.data(), t.size());
+            m_values.regime = isNull(m_regimeCell) ? QString() : QString::fromUtf8(t.data(), t.size());
+        }
+    }
+    m_failed = false;
+    try {
+        CalculatedFields::compute(m_totals, m_values);
+    } catch (const CalculationError &) {
+        m_failed = true;
+    }
+}
+
+std::optional<double> RowScan::amount(int field) const
+{
+    if (m_totals != TotalsKind::None) {
+        const int s = m_slotOfField.value(field, -1);
+        return s < 0 ? std::nullopt : m_values.slot[size_t(s)];
+    }
+    const QVariant v = record().value(field);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+bool RowScan::calculationFailed() const
+{
+    return m_totals != TotalsKind::None ? m_failed : m_record.calculationFailed();
+}
+
+const Record &RowScan::record() const
+{
+    if (m_totals != TotalsKind::None && m_recordStale)
+        fillRecord();
+    return m_record;
+}
+
+void RowScan::fillRecord() const
+{
+    m_recordStale = false;
+    m_record.setRowId(rowId());
+    for (int k = 0; k < m_columns.size(); ++k) {
+        if (m_columns.at(k).feedsRecord)
+            m_record.setRaw(m_columns.at(k).field, value(k));
+    }
+    for (int i : std::as_const(m_calculated)) {
+        const int s = m_slotOfField.value(i, -1);
+        const std::optional<double> &v = s < 0 ? std::optional<double>() : m_values.slot[size_t(s)];
+        m_record.setRaw(i, v ? QVariant(*v) : QVariant());
+    }
+    m_record.setCalculationFailed(m_failed);
 }
 
 int RowScan::cellOf(int field) const
@@ -398,6 +565,42 @@ double RowScan::number(int cell) const
 QByteArrayView RowScan::text(int cell) const
 {
     return m_source->text(cell + 1);
+}
+
+bool RowScan::setWorkBudget(int steps)
+{
+    return m_source->setWorkBudget(steps);
+}
+
+bool RowScan::overBudget() const
+{
+    return m_source->overBudget();
+}
+
+bool RowScan::readText(int cell, QByteArrayView &out) const
+{
+    if (m_stmt) {
+        // As SqliteSource::readText, without the call through the source.
+        sqlite3_value *v = sqlite3_column_value(m_stmt, cell + 1);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        out = p ? QByteArrayView(p, sqlite3_value_bytes(v)) : QByteArrayView();
+        return true;
+    }
+    return m_source->readText(cell + 1, out);
+}
+
+bool RowScan::readNumber(int cell, double &out) const
+{
+    if (m_stmt) {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, cell + 1);
+        if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        out = sqlite3_value_double(v);
+        return true;
+    }
+    return m_source->readNumber(cell + 1, out);
 }
 
 QVariant RowScan::value(int cell) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "calculatedfields.h"
 #include "record.h"
+#include "totalskind.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -9,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 namespace molvar {
 
@@ -28,6 +32,12 @@ class Database;
 // (the same DocumentTotals functions as every fetched record); it is filled
 // only when the scan was asked for it.
 //
+// A view whose only calculation is its totals family gives the scan that
+// family instead: the amounts are then worked out from the cells' doubles
+// (CalculatedFields::compute, no Record and no QVariant per row) and read
+// with amount(); record() is then built only when asked for, from the same
+// values.
+//
 // A scan holds its connection: finish or destroy it before the connection
 // runs anything else. Errors are thrown as DatabaseError.
 class RowScan
@@ -45,13 +55,24 @@ public:
     // its first column is the row identity, then one column ("cell") per
     // entry of `columns`, each a stored or lookup field.
     RowScan(Database &db, const QString &sql, const QVariantList &params, QList<Column> columns,
-            std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord);
+            std::shared_ptr<const RecordLayout> layout, Calculate calculate, bool fillRecord,
+            TotalsKind totals = TotalsKind::None);
     ~RowScan();
     RowScan(const RowScan &) = delete;
     RowScan &operator=(const RowScan &) = delete;
 
     // The next row; false at the end.
     bool next();
+
+    // Bounds the work of the statement to about `steps` steps of the
+    // engine's virtual machine (SQLite only; returns false where the engine
+    // has no such bound): past it next() returns false and overBudget() is
+    // true, the rows read so far being only the first ones. Call before the
+    // first next(). The budget is the connection's SQLite progress handler
+    // while the scan runs, removed when it ends: not for a connection that
+    // keeps a handler of its own (ReadOnlySession's time limit).
+    bool setWorkBudget(int steps);
+    bool overBudget() const;
     qint64 rowId() const;
 
     int cellCount() const { return int(m_columns.size()); }
@@ -64,11 +85,21 @@ public:
     // The bytes of a text cell as the engine holds them (UTF-8); dates and
     // times in their ISO text on both engines; empty for an empty cell.
     QByteArrayView text(int cell) const;
+    // A cell read in one step: false for an empty cell, else its text as
+    // text() gives it, or its number.
+    bool readText(int cell, QByteArrayView &out) const;
+    bool readNumber(int cell, double &out) const;
     // The cell as the data layer reads it (Dialect::fromEngine).
     QVariant value(int cell) const;
 
+    // A calculated field of the row (a layout index); empty when the field
+    // is empty.
+    std::optional<double> amount(int field) const;
+    // Whether a step of the row's totals failed (see DocumentTotals).
+    bool calculationFailed() const;
+
     // The row as a record (see above).
-    const Record &record() const { return m_record; }
+    const Record &record() const;
 
 private:
     class Source;
@@ -77,11 +108,25 @@ private:
 
     Database &m_db;
     std::unique_ptr<Source> m_source;
+    sqlite3_stmt *m_stmt = nullptr; // the SQLite statement, read directly cell by cell
     QList<Column> m_columns;
-    Record m_record;
+    void computeTotals();
+    void fillRecord() const;
+
+    mutable Record m_record;
     Calculate m_calculate;
     bool m_fill = false;
     QList<int> m_calculated;  // layout indexes of the calculated fields
+
+    // Totals from the cells (see above)
+    TotalsKind m_totals = TotalsKind::None;
+    QList<int> m_inputCells;   // by input slot: the cell, or -1
+    int m_regimeCell = -1;
+    QList<int> m_slotOfField;  // by layout index: the amount's slot, or -1
+    CalculatedFields::Values m_values;
+    bool m_failed = false;
+    QByteArray m_regimeBytes;  // the regime last made into a QString
+    mutable bool m_recordStale = true;
 };
 
 } // namespace molvar

@@ -395,8 +395,11 @@ std::unique_ptr<RowScan> TableComponent::scan(const QList<int> &fields) const
         sql += QStringLiteral(" NOT INDEXED");
     QVariantList params;
     sql += whereOrderLimit({}, false, 0, params);
+    // Without a window's own calculation the amounts are the totals family
+    // alone: the scan works them out from its cells' numbers.
+    const TotalsKind totals = !m_calcFields && m_def ? m_def->totals : TotalsKind::None;
     return std::make_unique<RowScan>(
-        m_db, sql, params, std::move(columns), m_layout, [this](Record &r) { calculate(r); }, calculated);
+        m_db, sql, params, std::move(columns), m_layout, [this](Record &r) { calculate(r); }, calculated, totals);
 }
 
 QString TableComponent::selectClause() const
@@ -640,7 +643,49 @@ QString TableComponent::whereOrderLimit(const Condition &extra, bool descending,
     return sql;
 }
 
+// A word search whose access path is still undecided first tries the
+// ordered scan on a budget of engine steps (about what a few thousand rows
+// cost): the row identities of the page, read in the view's order. Finished
+// within the budget, they are the page the unbounded scan gives (common
+// words fill it at once), read then by identity; the scan path is kept for
+// the next pages and the index's matches are never counted. Over budget,
+// the count decides as before.
 QList<Record> TableComponent::runSelect(const Condition &extra, bool descending, int limit) const
+{
+    if (extra.sql.isEmpty() && limit > 0 && m_searchDriven < 0 && m_searchIndex && m_db.engine() == Engine::Sqlite
+        && !m_filterWords.isEmpty() && !matchExpression().isEmpty()) {
+        constexpr int kBudgetSteps = 40'000;
+        m_searchDriven = 0; // the statement below is the ordered scan
+        QVariantList params;
+        const QString sql = QStringLiteral("SELECT ") + column(rowIdColumn()) + QStringLiteral(" FROM ")
+            + q(m_table->sqlName()) + QStringLiteral(" t") + whereOrderLimit({}, descending, limit, params);
+        QVariantList ids;
+        bool over = true;
+        {
+            RowScan probe(m_db, sql, params, {}, m_layout, {}, false);
+            if (probe.setWorkBudget(kBudgetSteps)) {
+                while (probe.next())
+                    ids.append(probe.rowId());
+                over = probe.overBudget();
+            }
+        }
+        if (!over) {
+            if (ids.isEmpty())
+                return {};
+            QStringList marks;
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            return selectRows({column(rowIdColumn()) + QStringLiteral(" IN (") + marks.join(QLatin1Char(','))
+                                   + QLatin1Char(')'),
+                               ids},
+                              descending, limit);
+        }
+        m_searchDriven = -1;
+    }
+    return selectRows(extra, descending, limit);
+}
+
+QList<Record> TableComponent::selectRows(const Condition &extra, bool descending, int limit) const
 {
     QVariantList params;
     const QString sql = selectClause() + whereOrderLimit(extra, descending, limit, params);

@@ -199,6 +199,7 @@ private:
     Condition baseCondition() const;
     QString orderClause(bool descending) const;
     QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
+    QList<Record> selectRows(const Condition &extra, bool descending, int limit) const;
     QList<Condition> seekBands(const QVariantList &key, bool forward, bool inclusive) const;
     QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
     QList<Bookmark> selectKeys(const Condition &extra, bool descending, int limit) const;
@@ -264,7 +265,8 @@ private:
     const struct SearchIndex *m_searchIndex = nullptr;
     // Whether the trigram index drives the filtered query (few matches) or
     // the order's index is scanned and filtered (many): decided once per
-    // filter by counting the index's matches up to a bound.
+    // filter, by a first page found on a budgeted scan or else by counting
+    // the index's matches up to a bound.
     mutable int m_searchDriven = -1;
 
     TableComponent *m_master = nullptr;

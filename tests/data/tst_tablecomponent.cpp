@@ -518,7 +518,8 @@ private Q_SLOTS:
             {QStringLiteral("garcia"), 2080, 1, 2599},          // many
             {QStringLiteral("nuñez perez"), 520, 5, 2600},      // few
             {QStringLiteral("garcía 7"), 0, 0, 0},               // a short word too
-            {QStringLiteral("GARCIA 259"), 11, 259, 2599},
+            {QStringLiteral("GARCIA 259"), 11, 259, 2599},      // a short page among the first rows
+            {QStringLiteral("garcia 25"), 104, 251, 2599},
             {QStringLiteral("pe"), 520, 5, 2600},                // only a short word
         };
         for (const Case &c : cases) {
@@ -532,10 +533,48 @@ private Q_SLOTS:
                 ++seen;
             QCOMPARE(qint64(seen), c.count);
             QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+            // From the far end, with the access path decided anew: the
+            // same rows backwards.
+            t.setWordFilter({QStringLiteral("nombre")}, c.words);
+            t.last();
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+            seen = 1;
+            while (t.prior())
+                ++seen;
+            QCOMPARE(qint64(seen), c.count);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.first);
         }
         t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("garcía 7"));
         const qint64 withSeven = t.recordCount();
         QVERIFY(withSeven > 0 && withSeven < 2080);
+
+        // Words found only far down a larger table, past what the ordered
+        // scan is given before the index is asked: the same rows in order.
+        {
+            Transaction tx(*m_db);
+            RowWriter w(*m_db, *SchemaCatalog::instance().table(QStringLiteral("clientes")));
+            for (int i = 3001; i <= 43000; ++i) {
+                QVariantList row(2);
+                row[0] = i;
+                row[1] = i == 42999 ? QStringLiteral("Íñigo Zubiri") : QStringLiteral("Otro %1").arg(i);
+                w.insert(row);
+            }
+            tx.commit();
+        }
+        const QList<Case> farCases = {
+            {QStringLiteral("zubiri inigo"), 1, 42999, 42999},
+            {QStringLiteral("OTRO 4299"), 13, 4299, 42998}, // 4299, 14299, 24299, 34299, 42990-42998
+        };
+        for (const Case &c : farCases) {
+            t.setWordFilter({QStringLiteral("nombre")}, c.words);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.first);
+            int seen = 1;
+            while (t.next())
+                ++seen;
+            QCOMPARE(qint64(seen), c.count);
+            QCOMPARE(t.asFloat(QStringLiteral("Codigo")), c.last);
+            QCOMPARE(t.recordCount(), c.count);
+        }
 
         // The index follows changes of the searched field.
         t.clearWordFilter();

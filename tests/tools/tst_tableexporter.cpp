@@ -7,8 +7,12 @@
 #include "csvreader.h"
 #include "database.h"
 #include "databaseerror.h"
+#include "record.h"
+#include "recordlayout.h"
+#include "rowscan.h"
 #include "schemacatalog.h"
 #include "tableexporter.h"
+#include "tablecomponent.h"
 #include "tablefixture.h"
 #include "testenvironment.h"
 #include "workspace.h"
@@ -106,6 +110,8 @@ private Q_SLOTS:
     void exportsEmptyTable_data();
     void exportsEmptyTable();
     void refusesUnknownTable();
+    void scanAmountsAreTheFetchedRecordsAmounts_data();
+    void scanAmountsAreTheFetchedRecordsAmounts();
     void exportedCsvImportsBackUnchanged();
 
 private:
@@ -384,6 +390,62 @@ void TestTableExporter::refusesUnknownTable()
         message = e.message();
     }
     QCOMPARE(message, QStringLiteral("La tabla provincias es global: indique «global» en lugar de una empresa"));
+}
+
+// The export reads the amounts the scan works out from its cells' numbers;
+// a fetched record gets them from its own fields. Both must agree to the
+// bit, empty amounts and a calculation that stops half-way included.
+void TestTableExporter::scanAmountsAreTheFetchedRecordsAmounts_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("notes, the clinic's regime changing from row to row") << QStringLiteral("alb");
+    QTest::newRow("invoices, one that cannot be rounded") << QStringLiteral("fra");
+}
+
+void TestTableExporter::scanAmountsAreTheFetchedRecordsAmounts()
+{
+    QFETCH(QString, view);
+    const auto invoice = [this](double number, const QVariantMap &values) {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("SERIE"), QStringLiteral("A"));
+        row.insert(QStringLiteral("Numfra"), number);
+        insertRow(*m_db, QStringLiteral("cabfra"), row);
+    };
+    invoice(1, {{QStringLiteral("IMPORTE"), 1234.56}, {QStringLiteral("DTO"), 5.0}, {QStringLiteral("IVA"), 21.0},
+                {QStringLiteral("Irpf"), 15.0}, {QStringLiteral("Icobro1"), 100.0}});
+    invoice(2, {});
+    // The base cannot be rounded to cents: the discount stands, the rest is
+    // left empty.
+    invoice(3, {{QStringLiteral("IMPORTE"), 1e300}, {QStringLiteral("IVA"), 21.0}});
+
+    TableComponent t(*m_db, *ComponentCatalog::instance().component(view));
+    t.setPrimaryOrder();
+    const QList<Record> fetched = t.fetchAfter(nullptr, 100);
+    QCOMPARE(fetched.size(), 3);
+    const std::unique_ptr<RowScan> scan = t.scan();
+    const RecordLayout &layout = *t.layout();
+    int row = 0;
+    int failed = 0;
+    while (scan->next()) {
+        QVERIFY(row < fetched.size());
+        const Record &r = fetched.at(row);
+        QCOMPARE(scan->rowId(), r.rowId());
+        QCOMPARE(scan->calculationFailed(), r.calculationFailed());
+        failed += r.calculationFailed() ? 1 : 0;
+        for (int i = 0; i < layout.count(); ++i) {
+            if (layout.at(i).kind != RecordLayout::Kind::Calculated)
+                continue;
+            const QVariant v = r.value(i);
+            const std::optional<double> amount = scan->amount(i);
+            QCOMPARE(amount.has_value(), v.isValid() && !v.isNull());
+            if (amount)
+                QCOMPARE(bits(*amount), bits(v.toDouble()));
+            QCOMPARE(scan->record().value(i), v); // the record built on demand
+        }
+        ++row;
+    }
+    QCOMPARE(row, fetched.size());
+    QCOMPARE(failed, view == QLatin1String("fra") ? 1 : 0);
 }
 
 void TestTableExporter::exportedCsvImportsBackUnchanged()

@@ -14,10 +14,18 @@
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
+#include <QTime>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace molvar {
 
@@ -112,34 +120,89 @@ bool isIsoDate(QByteArrayView t)
             return false;
     }
     // A day the calendar does not have reads as empty: leave it to QDate.
-    return QDate(t.sliced(0, 4).toInt(), t.sliced(5, 2).toInt(), t.sliced(8, 2).toInt()).isValid();
+    const auto digits = [t](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (t.at(i) - '0');
+        return n;
+    };
+    return QDate::isValid(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
-void appendCsvBytes(QByteArray &out, QByteArrayView text)
+// The bytes of a page of rows: one buffer, kept from page to page, written
+// through inline appends (a CSV row is a hundred small pieces).
+struct PageBytes
+{
+    std::string buffer;
+    size_t used = 0;
+
+    Q_NEVER_INLINE void grow(size_t n) { buffer.resize(std::max(buffer.size() * 2, used + n)); }
+    Q_ALWAYS_INLINE char *room(size_t n)
+    {
+        if (used + n > buffer.size()) [[unlikely]]
+            grow(n);
+        return buffer.data() + used;
+    }
+    Q_ALWAYS_INLINE void push_back(char c)
+    {
+        *room(1) = c;
+        ++used;
+    }
+    Q_ALWAYS_INLINE void append(const char *p, size_t n)
+    {
+        std::memcpy(room(n), p, n);
+        used += n;
+    }
+    void append(const char *text) { append(text, std::strlen(text)); }
+    void append(const std::string &text) { append(text.data(), text.size()); }
+    void clear() { used = 0; }
+    bool empty() const { return used == 0; }
+    std::string_view view() const { return {buffer.data(), used}; }
+};
+
+void appendNumber(PageBytes &out, double value)
+{
+    char *p = out.room(64);
+    if (const int n = ValueText::writeNumber(p, value)) {
+        out.used += size_t(n);
+        return;
+    }
+    const QByteArray text = ValueText::formatNumber(value).toUtf8();
+    out.append(text.constData(), size_t(text.size()));
+}
+
+// The bytes that make a CSV cell quoted.
+constexpr std::array<bool, 256> kQuoted = [] {
+    std::array<bool, 256> t{};
+    t[size_t(',')] = t[size_t('"')] = t[size_t('\n')] = t[size_t('\r')] = true;
+    return t;
+}();
+
+void appendCsvBytes(PageBytes &out, QByteArrayView text)
 {
     bool quote = false;
     for (const char c : text) {
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+        if (kQuoted[static_cast<unsigned char>(c)]) {
             quote = true;
             break;
         }
     }
     if (!quote) {
-        out.append(text);
+        out.append(text.data(), size_t(text.size()));
         return;
     }
-    out.append('"');
+    out.push_back('"');
     for (const char c : text) {
         if (c == '"')
-            out.append('"');
-        out.append(c);
+            out.push_back('"');
+        out.push_back(c);
     }
-    out.append('"');
+    out.push_back('"');
 }
 
-void appendJsonBytes(QByteArray &out, QByteArrayView text)
+void appendJsonBytes(PageBytes &out, QByteArrayView text)
 {
-    out.append('"');
+    out.push_back('"');
     for (const char c : text) {
         switch (c) {
         case '"': out.append("\\\""); break;
@@ -155,67 +218,101 @@ void appendJsonBytes(QByteArray &out, QByteArrayView text)
                 std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
                 out.append(buf);
             } else {
-                out.append(c);
+                out.push_back(c);
             }
         }
     }
-    out.append('"');
+    out.push_back('"');
+}
+
+// A time as both engines give it: "HH:MM:SS", maybe with at most three
+// digits of a second (what a QTime holds exactly, so nothing rounds).
+bool isIsoTime(QByteArrayView t)
+{
+    if (t.size() < 8 || t.at(2) != ':' || t.at(5) != ':')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+        if (t.at(i) < '0' || t.at(i) > '9')
+            return false;
+    }
+    if (t.size() > 8) {
+        if (t.at(8) != '.' || t.size() > 12 || t.size() == 9)
+            return false;
+        for (qsizetype i = 9; i < t.size(); ++i) {
+            if (t.at(i) < '0' || t.at(i) > '9')
+                return false;
+        }
+    }
+    return QTime::isValid((t.at(0) - '0') * 10 + (t.at(1) - '0'), (t.at(3) - '0') * 10 + (t.at(4) - '0'),
+                          (t.at(6) - '0') * 10 + (t.at(7) - '0'));
+}
+
+void appendUtf8(PageBytes &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
 }
 
 // One cell read by the scan, written as the record's value would be.
-void appendCell(QByteArray &out, const RowScan &scan, int cell, bool csv)
+void appendCell(PageBytes &out, const RowScan &scan, int cell, bool csv)
 {
     const FieldType type = scan.column(cell).type;
-    if (scan.isNull(cell)) {
+    if (type == FieldType::Float) {
+        double d = 0;
+        if (!scan.readNumber(cell, d)) {
+            if (!csv)
+                out.append("null");
+        } else if (std::isfinite(d)) {
+            appendNumber(out, d);
+        } else if (!csv) {
+            out.append("null");
+        } else {
+            appendUtf8(out, ValueText::formatNumber(d));
+        }
+        return;
+    }
+    if (isText(type) || type == FieldType::Date || type == FieldType::Time) {
+        QByteArrayView t;
+        if (!scan.readText(cell, t)) {
+            if (!csv)
+                out.append("null");
+            return;
+        }
+        if (isText(type)) {
+            if (csv)
+                appendCsvBytes(out, t);
+            else
+                appendJsonBytes(out, t);
+            return;
+        }
+        // Dates and times as ISO text, the digits copied as they come.
+        if (type == FieldType::Date ? isIsoDate(t) : isIsoTime(t)) {
+            if (!csv)
+                out.push_back('"');
+            out.append(t.data(), type == FieldType::Date ? 10 : 8);
+            if (!csv)
+                out.push_back('"');
+            return;
+        }
+    } else if (scan.isNull(cell)) {
         if (!csv)
             out.append("null");
         return;
     }
-    if (isText(type)) {
-        if (csv)
-            appendCsvBytes(out, scan.text(cell));
-        else
-            appendJsonBytes(out, scan.text(cell));
-        return;
-    }
-    if (type == FieldType::Float) {
-        const double d = scan.number(cell);
-        if (std::isfinite(d))
-            ValueText::appendNumber(out, d);
-        else if (!csv)
-            out.append("null");
-        else
-            out.append(ValueText::formatNumber(d).toUtf8());
-        return;
-    }
-    if (type == FieldType::Date) {
-        const QByteArrayView t = scan.text(cell);
-        if (isIsoDate(t)) {
-            if (!csv)
-                out.append('"');
-            out.append(t.sliced(0, 10));
-            if (!csv)
-                out.append('"');
-            return;
-        }
-    }
     const QVariant v = scan.value(cell);
-    if (csv) {
-        QString text;
+    QString text;
+    if (csv)
         appendCsvCell(text, ValueText::format(type, v));
-        out.append(text.toUtf8());
-    } else {
-        QString text;
+    else
         appendJsonValue(text, type, v);
-        out.append(text.toUtf8());
-    }
+    appendUtf8(out, text);
 }
 
-void writeOut(QIODevice &out, const QByteArray &bytes)
+void writeOut(QIODevice &out, std::string_view bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.empty())
         return;
-    if (out.write(bytes) != bytes.size())
+    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw DatabaseError(OtherError, QStringLiteral("No se puede escribir la exportación: %1").arg(out.errorString()));
 }
 
@@ -233,7 +330,9 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     const QList<RecordLayout::Field> &fields = view->layout()->fields();
     const bool csv = format == Format::Csv;
 
-    QByteArray bytes;
+    // One buffer for a page of rows, reused page after page.
+    PageBytes bytes;
+    bytes.buffer.resize(size_t(m_pageSize) * 1024);
     if (csv) {
         QString header;
         for (int i = 0; i < fields.size(); ++i) {
@@ -241,16 +340,18 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 header += QLatin1Char(',');
             appendCsvCell(header, fields.at(i).name);
         }
-        bytes = header.toUtf8() + '\n';
+        appendUtf8(bytes, header);
+        bytes.push_back('\n');
     } else {
-        bytes = "[";
+        bytes.push_back('[');
     }
     // The names of JSON objects, written once.
-    QList<QByteArray> names;
+    std::vector<std::string> names;
     for (const RecordLayout::Field &f : fields) {
         QString name;
         appendJsonString(name, f.name);
-        names.append(name.toUtf8() + ':');
+        names.push_back(name.toUtf8().toStdString());
+        names.back().push_back(':');
     }
 
     const std::unique_ptr<RowScan> scan = view->scan();
@@ -272,17 +373,25 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
             bytes.append(count > 0 ? ",\n{" : "\n{");
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
-                bytes.append(',');
+                bytes.push_back(',');
             if (!csv)
-                bytes.append(names.at(i));
+                bytes.append(names[size_t(i)]);
             const int cell = cells.at(i);
             if (cell >= 0) {
                 appendCell(bytes, *scan, cell, csv);
                 continue;
             }
+            if (fields.at(i).kind == RecordLayout::Kind::Calculated) {
+                // The amounts as the scan worked them out, no record built.
+                const std::optional<double> amount = scan->amount(i);
+                if (amount && std::isfinite(*amount)) {
+                    appendNumber(bytes, *amount);
+                    continue;
+                }
+            }
             const QVariant v = scan->record().value(i);
             if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble())) {
-                ValueText::appendNumber(bytes, v.toDouble());
+                appendNumber(bytes, v.toDouble());
                 continue;
             }
             QString text;
@@ -290,18 +399,18 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
                 appendCsvCell(text, ValueText::format(fields.at(i).type, v));
             else
                 appendJsonValue(text, fields.at(i).type, v);
-            bytes.append(text.toUtf8());
+            appendUtf8(bytes, text);
         }
-        bytes.append(csv ? '\n' : '}');
+        bytes.push_back(csv ? '\n' : '}');
         ++count;
         if (count % m_pageSize == 0) {
-            writeOut(out, bytes);
-            bytes.clear();
+            writeOut(out, bytes.view());
+            bytes.clear(); // keeps its room for the next page
         }
     }
-    writeOut(out, bytes);
+    writeOut(out, bytes.view());
     if (!csv)
-        writeOut(out, count > 0 ? QByteArrayLiteral("\n]\n") : QByteArrayLiteral("]\n"));
+        writeOut(out, std::string_view(count > 0 ? "\n]\n" : "]\n"));
     return count;
 }
 

@@ -76,18 +76,53 @@ QString ValueText::formatNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-void ValueText::appendNumber(QByteArray &out, double value)
+int ValueText::writeNumber(char *buf, double value)
 {
+    if (value == 0 && !std::signbit(value)) {
+        buf[0] = '0';
+        return 1;
+    }
     const double magnitude = std::fabs(value);
+    if (magnitude >= 0.01 && magnitude < 1e13) {
+        // Amounts in cents (and whole codes): when cents/100 reads back as
+        // the value, it is the shortest text that does (any other text of as
+        // few digits is at least a cent away, and doubles this size are
+        // much closer together than a cent), so it is written directly.
+        const double scaled = value * 100.0;
+        const auto cents = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (double(cents) / 100.0 == value) {
+            char *p = buf;
+            if (cents < 0)
+                *p++ = '-';
+            const unsigned long long c = cents < 0 ? 0ull - static_cast<unsigned long long>(cents)
+                                                   : static_cast<unsigned long long>(cents);
+            p = std::to_chars(p, buf + 64, c / 100).ptr;
+            const unsigned rest = unsigned(c % 100);
+            if (rest != 0) {
+                *p++ = '.';
+                *p++ = char('0' + rest / 10);
+                if (rest % 10 != 0)
+                    *p++ = char('0' + rest % 10);
+            }
+            return int(p - buf);
+        }
+    }
     if (value != 0 && magnitude >= 1e-5 && magnitude < 1e16) {
         // Shortest fixed notation that reads back as the same double, as
         // QString::number(…, 'f', FloatingPointShortest) writes it.
-        char buf[64];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-        if (ec == std::errc()) {
-            out.append(buf, end - buf);
-            return;
-        }
+        const auto [end, ec] = std::to_chars(buf, buf + 64, value, std::chars_format::fixed);
+        if (ec == std::errc())
+            return int(end - buf);
+    }
+    return 0;
+}
+
+void ValueText::appendNumber(QByteArray &out, double value)
+{
+    char buf[64];
+    if (const int n = writeNumber(buf, value)) {
+        out.append(buf, n);
+        return;
     }
     out.append(formatNumber(value).toUtf8());
 }

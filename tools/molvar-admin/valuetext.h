@@ -29,6 +29,9 @@ public:
     // The same text as formatNumber(), appended as UTF-8 without building a
     // QString (the export writes millions of them).
     static void appendNumber(QByteArray &out, double value);
+    // The same text written into `out` (64 bytes of room); returns its
+    // length, or 0 for the rare values only formatNumber() writes.
+    static int writeNumber(char *out, double value);
     static QString formatDateTime(const QDateTime &value, QChar separator = QLatin1Char(' '));
 
     // Reads `text` as a value of `type` into `value`: an invalid QVariant for

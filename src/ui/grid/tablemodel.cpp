@@ -334,6 +334,12 @@ bool TableModel::loadSimple()
         for (int c = 0; c < m_columns.size(); ++c) {
             ColumnStore &store = m_store[size_t(c)];
             const int cell = cells.at(c);
+            if (cell < 0 && store.kind == ColumnStore::Kind::Number && fieldIndex.at(c) >= 0) {
+                // A calculated amount, as the scan worked it out.
+                const std::optional<double> amount = scan->amount(fieldIndex.at(c));
+                store.numbers.push_back(amount ? *amount : std::nan(""));
+                continue;
+            }
             if (cell < 0) {
                 // A calculated field (or none): from the scan's record.
                 const QVariant v = fieldIndex.at(c) < 0 ? QVariant() : scan->record().value(fieldIndex.at(c));
