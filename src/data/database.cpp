@@ -362,6 +362,16 @@ QSqlQuery &Database::execCached(const QString &sql, const QVariantList &params)
     return q;
 }
 
+bool Database::runPrepared(QSqlQuery &query, const QString &sql, const QVariantList &params)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &p : params)
+        query.addBindValue(p);
+    return query.exec();
+}
+
 QSqlQuery Database::stream(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
@@ -369,14 +379,7 @@ QSqlQuery Database::stream(const QString &sql, const QVariantList &params)
     // Always prepared: a prepared statement is a single statement on both
     // engines, whatever text it was given.
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        ok = q.exec();
-    }
-    if (!ok)
+    if (!runPrepared(q, sql, params))
         fail(q, sql);
     return q;
 }

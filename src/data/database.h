@@ -82,6 +82,10 @@ public:
     QSqlQuery &execCached(const QString &sql, const QVariantList &params);
     // Streams rows without caching them (forward only).
     QSqlQuery stream(const QString &sql, const QVariantList &params = {});
+    // Prepares `sql` on `query` (forward only), binds `params` in order and
+    // runs it; false on failure, with the error left on the query. The
+    // callers turn the failure into their own error.
+    static bool runPrepared(QSqlQuery &query, const QString &sql, const QVariantList &params);
 
     // Write transactions. A nested begin() opens a savepoint in the running
     // transaction: its rollback() undoes only what was done since, and the

@@ -182,14 +182,7 @@ QSqlQuery ReadOnlySession::run(const QString &sql, const QVariantList &params)
     m_memoryBase = sqlite3_memory_used();
     m_clock.start();
     QSqlQuery q(m_db->connection());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        ok = q.exec();
-    }
-    if (!ok) {
+    if (!Database::runPrepared(q, sql, params)) {
         const QSqlError error = q.lastError();
         endTransaction();
         fail(error);

@@ -1,5 +1,8 @@
 #include "clinicrules.h"
 
+#include "database.h"
+#include "dialect.h"
+
 #include "masterchoices.h"
 #include "mastercodes.h"
 #include "tablecomponent.h"
@@ -22,14 +25,14 @@ std::optional<QString> nameByCode(Database &db, const QString &table, double cod
     return t.asString(QStringLiteral("Nombre"));
 }
 
-// How many records of `table` have `field` equal to `code`, counted on a
-// cursor of their own.
+// How many records of `table` have `field` equal to `code`: one count,
+// with no page of records read.
 qint64 countWhere(Database &db, const QString &table, const QString &field, double code)
 {
-    TableComponent t(db, table);
-    t.addCondition(field, TableComponent::Comparison::Equal, code);
-    t.open();
-    return t.recordCount();
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                         .arg(Dialect::quote(table), Dialect::quote(field)),
+                     {code})
+        .toLongLong();
 }
 
 } // namespace

@@ -39,14 +39,17 @@ ListWindowDef Tbrwdentista::declaration(CompanySession &session)
     s.editor = [&session](TableComponent &table, QWidget *parent) -> QDialog * {
         return new Tdentistadlg(table, session, parent);
     };
+    s.confirmDelete = &Tbrwdentista::confirmDelete;
+    return s;
+}
+
+bool Tbrwdentista::confirmDelete(TableComponent &clinics)
+{
     // Patients, notes and invoices keep the code of a deleted clinic: the
     // question says how many.
-    s.confirmDelete = [](TableComponent &table) {
-        const ClinicRules::References refs
-            = ClinicRules::references(table.database(), table.asFloat(QStringLiteral("Codigo")));
-        return StandardQuestions::confirmDeleteReferenced(ClinicRules::referencesText(refs));
-    };
-    return s;
+    const ClinicRules::References refs
+        = ClinicRules::references(clinics.database(), clinics.asFloat(QStringLiteral("Codigo")));
+    return StandardQuestions::confirmDeleteReferenced(ClinicRules::referencesText(refs));
 }
 
 Tbrwdentista::Tbrwdentista(CompanySession &session, bool selectionMode, QWidget *parent)

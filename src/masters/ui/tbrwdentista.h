@@ -18,6 +18,9 @@ class Tbrwdentista : public Tbrw2007
 public:
     static QString kind() { return QStringLiteral("Tbrwdentista"); }
     static ListWindowDef declaration(CompanySession &session);
+    // The question before a clinic is deleted, in both clinic lists: the
+    // standard one, preceded by how many records name the clinic.
+    static bool confirmDelete(TableComponent &clinics);
 
     Tbrwdentista(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
 };

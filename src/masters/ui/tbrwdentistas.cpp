@@ -3,8 +3,8 @@
 #include "clinicrules.h"
 #include "listcontexts.h"
 #include "selectionvalues.h"
-#include "standardquestions.h"
 #include "tablecomponent.h"
+#include "tbrwdentista.h"
 #include "tdentistadlg.h"
 
 namespace molvar {
@@ -44,13 +44,7 @@ LookupWindowDef Tbrwdentistas::declaration(CompanySession &session, bool selecti
     s.editor = [&session](TableComponent &table, QWidget *parent) -> QDialog * {
         return new Tdentistadlg(table, session, parent);
     };
-    // Patients, notes and invoices keep the code of a deleted clinic: the
-    // question says how many.
-    s.confirmDelete = [](TableComponent &table) {
-        const ClinicRules::References refs
-            = ClinicRules::references(table.database(), table.asFloat(QStringLiteral("Codigo")));
-        return StandardQuestions::confirmDeleteReferenced(ClinicRules::referencesText(refs));
-    };
+    s.confirmDelete = &Tbrwdentista::confirmDelete;
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "modalrunner.h"
 #include "promptservice.h"
 #include "recordlayout.h"
+#include "screenplacement.h"
 #include "selectionplacement.h"
 #include "simpleviewproxy.h"
 #include "spanishformat.h"
@@ -951,7 +952,7 @@ void Tbrw2007::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     if (m_selectionMode && isWindow())
-        SelectionPlacement::centre(*this);
+        ScreenPlacement::centre(*this);
     restorePosition();
     try {
         if (m_def.onShow)

@@ -9,6 +9,7 @@
 #include "promptservice.h"
 #include "recordlayout.h"
 #include "recordnavigator.h"
+#include "screenplacement.h"
 #include "selectionplacement.h"
 #include "spanishformat.h"
 #include "standardquestions.h"
@@ -530,7 +531,7 @@ void Twndbrowers::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     if (m_selectionMode && isWindow())
-        SelectionPlacement::centre(*this);
+        ScreenPlacement::centre(*this);
     guarded([this] {
         if (m_def.onShow)
             m_def.onShow(*m_table);
