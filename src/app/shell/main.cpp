@@ -11,6 +11,7 @@
 #include "desktopsetup.h"
 #include "folderlists.h"
 #include "instanceguard.h"
+#include "documentswindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
         TAboutForm::registerWindow();
         Tempresadlg::registerWindow();
         MastersWindows::registerAll();
+        DocumentsWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);

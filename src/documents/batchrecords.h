@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace molvar {
+
+class Database;
+class TableComponent;
+
+// The feature and batch records (`caracprote1`) of a delivery-note line:
+// the materials used in it, from which the declaration of conformity is
+// built. Every write checks, in its own transaction, that the note still
+// accepts changes (open and not invoiced).
+class BatchRecords
+{
+public:
+    // Appends to `records` (a view of `caracprote1`, left in insert state)
+    // a record linked to the line: `Serie`, `Numfra` := the note's number,
+    // `nlinea` := the line's number.
+    static void appendFor(TableComponent &records, const QString &series, double number, double lineNumber);
+
+    // Copies the material `code` of `lotes.db` (`codigo`, `Descripcion`,
+    // `Distribuidor`, `Marca`, `Modelo`, `Lote`) into the record being
+    // edited. False, nothing changed, when there is no such material.
+    static bool copyMaterial(Database &db, double code, TableComponent &records);
+
+    // Posts the record being edited or inserted; DatabaseError when the
+    // note is closed, invoiced or gone.
+    static void save(TableComponent &records);
+    // Deletes the current record under the same check.
+    static void remove(TableComponent &records);
+
+    // Adds one record per material code to the line, in order, inside the
+    // caller's transaction. Throws DatabaseError naming an unknown material.
+    static void addMaterials(Database &db, const QString &series, double number, double lineNumber,
+                             const QList<double> &materials);
+
+    static QString unknownMaterialMessage() { return QStringLiteral(" Material no existe"); }
+};
+
+} // namespace molvar

@@ -1,0 +1,9 @@
+#include "notewindows.h"
+
+namespace molvar {
+
+void NoteWindows::registerAll()
+{
+}
+
+} // namespace molvar

@@ -1,0 +1,9 @@
+#include "workorderwindows.h"
+
+namespace molvar {
+
+void WorkOrderWindows::registerAll()
+{
+}
+
+} // namespace molvar

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace molvar {
+
+class WorkOrderWindows
+{
+public:
+    static void registerAll();
+};
+
+} // namespace molvar
