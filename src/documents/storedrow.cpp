@@ -45,9 +45,10 @@ std::optional<Record> StoredRow::read(Database &db, const QString &table, const 
     QStringList where;
     for (const QString &f : fields)
         where.append(Dialect::quote(def->field(f) ? def->field(f)->name : f) + QStringLiteral(" = ?"));
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1%5")
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1%5")
                             .arg(columns.join(QLatin1Char(',')), Dialect::quote(def->sqlName()),
-                                 where.join(QStringLiteral(" AND ")), Dialect::quote(QStringLiteral("_id")),
+                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                 Dialect::quote(QStringLiteral("_id")),
                                  forUpdate ? db.dialect().rowLockSuffix() : QString());
     QSqlQuery &q = db.execCached(sql, values);
     if (!q.next())

@@ -15,7 +15,8 @@ class Record;
 // fields: what the document rules read (a header before its lines are
 // written, an article), without a cursor's page. `forUpdate` locks the row
 // for the running transaction (see Dialect::rowLockSuffix). The first row
-// by row identity when several match; none when none does.
+// by row identity when several match (no fields: the table's first row);
+// none when none does.
 class StoredRow
 {
 public:
