@@ -85,7 +85,7 @@ void CodeBox::setReadOnly(bool readOnly)
 bool CodeBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 && m_f2Picks) {
         pick();
         return true;
     }

@@ -59,6 +59,8 @@ public:
     bool isRefocusPending() const;
 
     void setReadOnly(bool readOnly);
+    // Whether F2 in the box opens the picker (it does unless told).
+    void setF2Picks(bool picks) { m_f2Picks = picks; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -72,6 +74,7 @@ private:
     SelectionValues::Kind m_kind = SelectionValues::Kind::Clinic;
     Chosen m_chosen;
     bool m_readOnly = false;
+    bool m_f2Picks = true;
 };
 
 } // namespace molvar
