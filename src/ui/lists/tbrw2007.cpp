@@ -538,7 +538,10 @@ void Tbrw2007::deleteRecord()
     m_model->setFollowsTable(false);
     try {
         m_context.module->setActiveWindowName(m_def.windowName);
-        m_table->remove();
+        if (m_def.remove)
+            m_def.remove(*m_table);
+        else
+            m_table->remove();
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
