@@ -14,6 +14,7 @@
 #include "tdlgpar.h"
 #include "workorders.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -90,11 +91,6 @@ ListWindowDef Tbrwordenes::declaration(CompanySession &session)
         const bool isNew = orders.state() == TableComponent::State::Insert;
         return new Tdlgpar(orders, session, isNew ? proposal->number : 0, parent);
     };
-    // The lines go with the order, giving back the stock they took.
-    s.remove = [](TableComponent &orders) {
-        WorkOrders::remove(orders.database(), orders.asString(QStringLiteral("Serie")),
-                           orders.asFloat(QStringLiteral("Albaran")));
-    };
     return s;
 }
 
@@ -105,6 +101,45 @@ Tbrwordenes::Tbrwordenes(CompanySession &session, bool selectionMode, QWidget *p
     m_toggle = insertCommand(leftPanel(), m_print, QStringLiteral("Desmarcar"));
     m_print->setEnabled(false);
     connect(m_toggle, &QPushButton::clicked, this, &Tbrwordenes::toggleMark);
+    // "Eliminar" and keypad "-" delete the order with its lines.
+    QPushButton *remove = button(QStringLiteral("Eliminar"));
+    disconnect(remove, &QPushButton::clicked, nullptr, nullptr);
+    connect(remove, &QPushButton::clicked, this, &Tbrwordenes::deleteOrder);
+}
+
+bool Tbrwordenes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers().testFlag(Qt::KeypadModifier) && key->key() == Qt::Key_Minus) {
+            deleteOrder();
+            return true;
+        }
+    }
+    return Tbrw2007::eventFilter(watched, event);
+}
+
+void Tbrwordenes::deleteOrder()
+{
+    if (focusedRow() < 0)
+        return;
+    const int row = grid()->currentIndex().row();
+    if (goToFocused() && StandardQuestions::confirmDelete()) {
+        try {
+            WorkOrders::remove(table().database(), table().asString(QStringLiteral("Serie")),
+                               table().asFloat(QStringLiteral("Albaran")));
+        } catch (const DatabaseError &e) {
+            PromptService::instance().showError(e);
+        }
+        model().reload();
+        // The row that took the deleted one's place, or the new last one.
+        const int rows = model().rowCount();
+        if (rows > 0)
+            grid()->setCurrentIndex(model().index(qMin(row, rows - 1), 0));
+        Q_EMIT dataChanged();
+    }
+    if (isVisible())
+        grid()->setFocus();
 }
 
 bool Tbrwordenes::goToFocused()

@@ -39,6 +39,11 @@ public:
 
     // "Desmarcar" on the focused order.
     void toggleMark();
+    // "Eliminar" (and keypad "-"): after the standard question, the focused
+    // order goes with its lines in one transaction (WorkOrders::remove).
+    void deleteOrder();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool goToFocused();

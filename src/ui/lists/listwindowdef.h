@@ -55,10 +55,6 @@ struct ListWindowDef
     // The question before a delete, asked with the component on the record
     // to delete; true deletes. Empty: the standard question.
     std::function<bool(TableComponent &)> confirmDelete;
-    // Deletes the record the component is on, once the question is
-    // answered Yes (a document with its lines, in one transaction). Empty:
-    // TableComponent::remove().
-    std::function<void(TableComponent &)> remove;
     // When the window is shown (after its position is restored). Empty:
     // the first record.
     std::function<void(TableComponent &)> onShow;

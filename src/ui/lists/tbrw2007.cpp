@@ -538,10 +538,7 @@ void Tbrw2007::deleteRecord()
     m_model->setFollowsTable(false);
     try {
         m_context.module->setActiveWindowName(m_def.windowName);
-        if (m_def.remove)
-            m_def.remove(*m_table);
-        else
-            m_table->remove();
+        m_table->remove();
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
