@@ -81,6 +81,16 @@ bool isUserMove(const QFocusEvent *event)
         || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
 }
 
+// The header's groups sit close together: the whole order fits a small
+// screen without scrolling.
+template<typename Layout>
+Layout *compact(Layout *layout)
+{
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(3);
+    return layout;
+}
+
 QPushButton *commandButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -112,17 +122,6 @@ Tdlgpar::Tdlgpar(TableComponent &orders, CompanySession &session, double propose
     bottom->addWidget(buildLines(), 1);
     bottom->addWidget(buildFooter());
     layout->addLayout(bottom, 1);
-
-    auto *commands = new QHBoxLayout;
-    m_print = commandButton(QStringLiteral("Imprimir"), QStringLiteral("bprn"), body());
-    // The work order's print dialog is not part of the program yet.
-    m_print->setEnabled(false);
-    m_transfer = commandButton(QStringLiteral("Cerrar parte y traspasar a albarán"), QStringLiteral("bclose"), body());
-    connect(m_transfer, &QPushButton::clicked, this, &Tdlgpar::transfer);
-    commands->addWidget(m_print);
-    commands->addWidget(m_transfer);
-    commands->addStretch();
-    layout->addLayout(commands);
 
     m_numberCheck = new LeaveFieldCheck(m_number, cancelButton(), [this] { return checkNumber(); });
     m_deliveryDate->installEventFilter(this);
@@ -216,6 +215,8 @@ QGroupBox *Tdlgpar::buildHeader()
     m_header->setObjectName(QStringLiteral("cabecera"));
     QGroupBox *box = m_header;
     auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
 
     const auto nameOf = [this](const QString &field) { return nameEdit(field); };
     // A code table's box with its name beside it, which the user may change.
@@ -244,7 +245,12 @@ QGroupBox *Tdlgpar::buildHeader()
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("Código Trabajo"), box));
     top->addWidget(m_workCode);
-    top->addStretch();
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("Protocolo"), box));
+    top->addWidget(addCode(m_boxes->masterBox(HeaderLookups::Master::Protocol, QStringLiteral("protocolo"), QString(),
+                                              QStringLiteral("protocolo"), box),
+                           box, QStringLiteral("protocolo"), QString(), false));
+    top->addWidget(nameOf(QStringLiteral("protocolo")), 1);
     layout->addLayout(top);
 
     // The patient and the two purposes.
@@ -268,7 +274,7 @@ QGroupBox *Tdlgpar::buildHeader()
     auto *middle = new QHBoxLayout;
     auto *prescriber = new QGroupBox(QStringLiteral(" Prescriptor "), box);
     prescriber->setObjectName(QStringLiteral("prescriptor"));
-    auto *prescriberForm = new QFormLayout(prescriber);
+    auto *prescriberForm = compact(new QFormLayout(prescriber));
     const auto codeRow = [&](CodeBox *code, const QString &field, const QString &nameField) {
         auto *row = new QHBoxLayout;
         row->addWidget(addCode(code, prescriber, field, nameField, false));
@@ -287,7 +293,7 @@ QGroupBox *Tdlgpar::buildHeader()
 
     auto *delivery = new QGroupBox(QStringLiteral(" Entrega "), box);
     delivery->setObjectName(QStringLiteral("entrega"));
-    auto *deliveryForm = new QFormLayout(delivery);
+    auto *deliveryForm = compact(new QFormLayout(delivery));
     deliveryForm->addRow(QStringLiteral("Fecha prescripción"), addDate(delivery, QStringLiteral("Fechap")));
     m_deliveryDate = addDate(delivery, QStringLiteral("Fentrega"));
     m_weekday = new QLineEdit(delivery);
@@ -308,25 +314,30 @@ QGroupBox *Tdlgpar::buildHeader()
     auto *lower = new QHBoxLayout;
     auto *features = new QGroupBox(QStringLiteral(" Caracteristicas "), box);
     features->setObjectName(QStringLiteral("caracteristicas"));
-    auto *featureGrid = new QGridLayout(features);
+    auto *featureGrid = compact(new QGridLayout(features));
     featureGrid->addWidget(new QLabel(QStringLiteral("Tipo trabajo"), features), 0, 0);
-    featureGrid->addWidget(new QLabel(QStringLiteral("Protesis"), features), 0, 1);
-    featureGrid->addWidget(master(HeaderLookups::Master::WorkType, QStringLiteral("ntipoprot"), QStringLiteral("Tipoprot"), features), 1, 0);
-    featureGrid->addWidget(nameOf(QStringLiteral("ntipoprot")), 1, 1);
-    featureGrid->addWidget(new QLabel(QStringLiteral("Tecnico"), features), 2, 0, 1, 2);
-    featureGrid->addWidget(master(HeaderLookups::Master::Technician, QStringLiteral("ntecnico"), QStringLiteral("Tecnico"), features), 3, 0);
-    featureGrid->addWidget(nameOf(QStringLiteral("ntecnico")), 3, 1);
-    featureGrid->addWidget(new QLabel(QStringLiteral("Color"), features), 4, 0, 1, 2);
-    featureGrid->addWidget(master(HeaderLookups::Master::Colour, kind().colour, kind().colourName, features), 5, 0);
-    featureGrid->addWidget(nameOf(QStringLiteral("Color")), 5, 1);
-    featureGrid->addWidget(new QLabel(QStringLiteral("Notas técnicas"), features), 6, 0, 1, 2);
-    featureGrid->addWidget(addText(features, QStringLiteral("Observ")), 7, 0, 1, 2);
-    featureGrid->setColumnStretch(1, 1);
+    featureGrid->addWidget(
+        master(HeaderLookups::Master::WorkType, QStringLiteral("ntipoprot"), QStringLiteral("Tipoprot"), features), 0, 1);
+    auto *workType = new QHBoxLayout;
+    workType->addWidget(new QLabel(QStringLiteral("Protesis"), features));
+    workType->addWidget(nameOf(QStringLiteral("ntipoprot")), 1);
+    featureGrid->addLayout(workType, 0, 2);
+    featureGrid->addWidget(new QLabel(QStringLiteral("Tecnico"), features), 1, 0);
+    featureGrid->addWidget(
+        master(HeaderLookups::Master::Technician, QStringLiteral("ntecnico"), QStringLiteral("Tecnico"), features), 1, 1);
+    featureGrid->addWidget(nameOf(QStringLiteral("ntecnico")), 1, 2);
+    featureGrid->addWidget(new QLabel(QStringLiteral("Color"), features), 2, 0);
+    featureGrid->addWidget(master(HeaderLookups::Master::Colour, kind().colour, kind().colourName, features), 2, 1);
+    featureGrid->addWidget(nameOf(kind().colour), 2, 2);
+    featureGrid->addWidget(new QLabel(QStringLiteral("Notas técnicas"), features), 3, 0);
+    featureGrid->addWidget(addText(features, QStringLiteral("Observ")), 3, 1, 1, 2);
+    featureGrid->setRowStretch(4, 1);
+    featureGrid->setColumnStretch(2, 1);
     lower->addWidget(features, 1);
 
     auto *tests = new QGroupBox(QStringLiteral(" Pruebas "), box);
     tests->setObjectName(QStringLiteral("pruebas"));
-    auto *testGrid = new QGridLayout(tests);
+    auto *testGrid = compact(new QGridLayout(tests));
     testGrid->addWidget(new QLabel(QStringLiteral("Tipo"), tests), 0, 1, 1, 2);
     testGrid->addWidget(new QLabel(QStringLiteral("Fecha"), tests), 0, 3);
     testGrid->addWidget(new QLabel(QStringLiteral("Hora"), tests), 0, 4);
@@ -343,14 +354,6 @@ QGroupBox *Tdlgpar::buildHeader()
     lower->addWidget(tests, 1);
     layout->addLayout(lower);
 
-    // The protocol.
-    auto *protocol = new QHBoxLayout;
-    protocol->addWidget(new QLabel(QStringLiteral("Protocolo"), box));
-    protocol->addWidget(addCode(m_boxes->masterBox(HeaderLookups::Master::Protocol, QStringLiteral("protocolo"), QString(),
-                                                  QStringLiteral("protocolo"), box),
-                               box, QStringLiteral("protocolo"), QString(), false));
-    protocol->addWidget(nameOf(QStringLiteral("protocolo")), 1);
-    layout->addLayout(protocol);
     return box;
 }
 
@@ -370,7 +373,7 @@ QWidget *Tdlgpar::buildLines()
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumHeight(120);
+    m_grid->setMinimumHeight(100);
     m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -403,8 +406,16 @@ QWidget *Tdlgpar::buildLines()
     connect(m_delete, &QPushButton::clicked, this, &Tdlgpar::deleteLine);
     connect(m_editLine, &QPushButton::clicked, this, &Tdlgpar::editLine);
     m_navigator = new RecordNavigator(*m_lines, [this] { showCurrentLine(); }, box);
-    commands->addStretch();
     commands->addWidget(m_navigator);
+    commands->addStretch();
+    // The order's own commands.
+    m_print = commandButton(QStringLiteral("Imprimir"), QStringLiteral("bprn"), box);
+    // The work order's print dialog is not part of the program yet.
+    m_print->setEnabled(false);
+    m_transfer = commandButton(QStringLiteral("Cerrar parte y traspasar a albarán"), QStringLiteral("bclose"), box);
+    connect(m_transfer, &QPushButton::clicked, this, &Tdlgpar::transfer);
+    commands->addWidget(m_print);
+    commands->addWidget(m_transfer);
     layout->addLayout(commands);
     return box;
 }
@@ -413,7 +424,7 @@ QGroupBox *Tdlgpar::buildFooter()
 {
     auto *box = new QGroupBox(QStringLiteral(" Pie "), body());
     box->setObjectName(QStringLiteral("pie"));
-    auto *grid = new QGridLayout(box);
+    auto *grid = compact(new QGridLayout(box));
     const QStringList titles = {QStringLiteral(" % "), QStringLiteral("Bases Imp."), QStringLiteral("Cuotas Iva"),
                                 QStringLiteral("R.E."), QStringLiteral("TOTALES")};
     for (int c = 0; c < titles.size(); ++c)
@@ -431,13 +442,13 @@ QGroupBox *Tdlgpar::buildFooter()
     for (int i = 1; i <= 3; ++i) {
         const QString n = QString::number(i);
         grid->addWidget(amount(QStringLiteral("Iva") + n, 50), i, 0);
-        grid->addWidget(amount(QStringLiteral("Base") + n, 100), i, 1);
-        grid->addWidget(amount(QStringLiteral("iiva") + n, 90), i, 2);
-        grid->addWidget(amount(QStringLiteral("ire") + n, 80), i, 3);
-        grid->addWidget(amount(QStringLiteral("total") + n, 100), i, 4);
+        grid->addWidget(amount(QStringLiteral("Base") + n, 90), i, 1);
+        grid->addWidget(amount(QStringLiteral("iiva") + n, 80), i, 2);
+        grid->addWidget(amount(QStringLiteral("ire") + n, 70), i, 3);
+        grid->addWidget(amount(QStringLiteral("total") + n, 90), i, 4);
     }
     grid->addWidget(new QLabel(QStringLiteral("TOTAL ORDEN TRABAJO"), box), 4, 2, 1, 2, Qt::AlignRight);
-    grid->addWidget(amount(QStringLiteral("total"), 100), 4, 4);
+    grid->addWidget(amount(QStringLiteral("total"), 90), 4, 4);
     grid->setRowStretch(5, 1);
     return box;
 }
