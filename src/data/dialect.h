@@ -42,6 +42,11 @@ public:
     virtual QString indexTerm(const QString &quotedColumn) const = 0;
     // The statement that starts a write transaction.
     virtual QString beginStatement() const = 0;
+    // Appended to a SELECT that reads rows the running transaction is about
+    // to rewrite from what it read (a document's header before its bases are
+    // recomputed): PostgreSQL locks them until the transaction ends; SQLite's
+    // write transaction already excludes every other writer.
+    virtual QString rowLockSuffix() const = 0;
     // A text expression compared as a number (codes that are floats in one
     // table and texts in another); text that is not a number matches none.
     virtual QString numberFromText(const QString &expression) const = 0;

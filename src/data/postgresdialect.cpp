@@ -55,6 +55,11 @@ QString PostgresDialect::indexTerm(const QString &quotedColumn) const
     return quotedColumn + QStringLiteral(" ASC NULLS FIRST");
 }
 
+QString PostgresDialect::rowLockSuffix() const
+{
+    return QStringLiteral(" FOR UPDATE");
+}
+
 QString PostgresDialect::beginStatement() const
 {
     return QStringLiteral("BEGIN");

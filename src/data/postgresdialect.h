@@ -16,6 +16,7 @@ public:
     QString orderTerm(const QString &quotedColumn, bool descending) const override;
     QString indexTerm(const QString &quotedColumn) const override;
     QString beginStatement() const override;
+    QString rowLockSuffix() const override;
     QString numberFromText(const QString &expression) const override;
     int engineCode(const QSqlError &error) const override;
 

@@ -49,6 +49,11 @@ QString SqliteDialect::indexTerm(const QString &quotedColumn) const
     return quotedColumn;
 }
 
+QString SqliteDialect::rowLockSuffix() const
+{
+    return QString();
+}
+
 QString SqliteDialect::beginStatement() const
 {
     // Take the write lock at once: a deferred transaction that reads first

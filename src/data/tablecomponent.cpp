@@ -576,8 +576,10 @@ TableComponent::Condition TableComponent::baseCondition() const
             operand = QStringLiteral("COALESCE(") + operand + QStringLiteral(", 0)");
         parts.append(operand + QLatin1String(operators[int(c.comparison)]));
         QVariant v = toEngine(c.field, c.value);
+        // A null QString would bind as NULL, which equals nothing: bind a
+        // real empty text.
         if (isNullValue(v) && (text || number))
-            v = text ? QVariant(QString()) : QVariant(0.0);
+            v = text ? QVariant(QStringLiteral("")) : QVariant(0.0);
         params.append(v);
     }
 

@@ -36,6 +36,14 @@ public:
     static void addMaterials(Database &db, const QString &series, double number, double lineNumber,
                              const QList<double> &materials);
 
+    // Adds the composite list of an article (`lotesa.DB`, in its order) as
+    // records of the line, inside the caller's transaction.
+    static void addCompositeList(Database &db, const QString &article, const QString &series, double number,
+                                 double lineNumber);
+    // Adds the material lines of a protocol (`protocolosl.DB`, in order).
+    static void addProtocolMaterials(Database &db, double protocol, const QString &series, double number,
+                                     double lineNumber);
+
     static QString unknownMaterialMessage() { return QStringLiteral(" Material no existe"); }
 };
 

@@ -32,10 +32,12 @@ public:
 
     // Deletes the note with its lines and their feature and batch records
     // in one transaction, giving every stock-controlled line's quantity
-    // back to its article. `logged` writes the deletion log entry (the
-    // note list does; the patient editor does not). Throws DatabaseError;
+    // back to its article. A `logWindow` (the window's name, "brwalbaran")
+    // writes the deletion log entry in the same transaction; a null one
+    // writes none (the patient editor's delete). Throws DatabaseError;
     // nothing changes on failure.
-    static RemoveResult remove(Database &db, const QString &series, double number, bool logged = true);
+    static RemoveResult remove(Database &db, const QString &series, double number,
+                               const QString &logWindow = QString());
 
     // The text of `mlotes`: the first 16 feature and batch records of the
     // note in line order, each with a batch giving `Descripcion` +

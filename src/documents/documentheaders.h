@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDate;
+
 namespace molvar {
 
 class Database;
@@ -38,7 +40,7 @@ public:
     static bool isValidNumberText(const QString &text);
 
     // "domingo" … "sábado" for the date; empty for an empty date.
-    static QString weekdayName(const class QDate &date);
+    static QString weekdayName(const QDate &date);
 };
 
 } // namespace molvar

@@ -22,8 +22,10 @@ public:
     // Deletes the work order with its lines in one transaction (deletion
     // log written). The lines of an order not transferred give their
     // quantities back to stock; a transferred order's stock went to its
-    // delivery note, so nothing moves. Throws DatabaseError.
-    static RemoveResult remove(Database &db, const QString &series, double number);
+    // delivery note, so nothing moves. The log entry names `logWindow`.
+    // Throws DatabaseError; nothing changes on failure.
+    static RemoveResult remove(Database &db, const QString &series, double number,
+                               const QString &logWindow = QStringLiteral("brwordenes"));
 
     // "Desmarcar": `Marca` "N" becomes "S", anything else "N"; posted.
     static void toggleMark(TableComponent &orders);

@@ -1,6 +1,7 @@
 #include "patientnotes.h"
 
 #include "database.h"
+#include "deliverynotes.h"
 #include "record.h"
 #include "tablecomponent.h"
 #include "transaction.h"
@@ -69,34 +70,12 @@ bool PatientNotes::isInvoiced(const Record &note)
 
 PatientNotes::RemoveResult PatientNotes::remove(Database &db, const QString &series, double number)
 {
-    TableComponent notes(db, QStringLiteral("cabalb"));
-    notes.open();
-    if (!notes.findKey({series, number}))
-        return RemoveResult::NotFound;
-    if (isInvoiced(notes.record()))
-        return RemoveResult::Invoiced;
-
-    Transaction tx(db);
-    TableComponent lines(db, QStringLiteral("linalb"));
-    lines.setOrderFields({kSeries, kNumber});
-    lines.open();
-    lines.setRange({series, number}, {series, number});
-    TableComponent articles(db, QStringLiteral("articulos"));
-    articles.open();
-    // Always the first line left: each delete leaves the rest of the note.
-    for (lines.first(); !lines.isEmpty(); lines.first()) {
-        const QString ref = lines.asString(QStringLiteral("Ref"));
-        if (!ref.trimmed().isEmpty() && articles.findKey({ref}) && stockControlled(articles.record())) {
-            articles.edit();
-            articles.setValue(QStringLiteral("Stock"),
-                              articles.asFloat(QStringLiteral("Stock")) + lines.asFloat(QStringLiteral("Cantidad")));
-            articles.post();
-        }
-        lines.remove();
+    switch (DeliveryNotes::remove(db, series, number)) {
+    case DeliveryNotes::RemoveResult::Removed: return RemoveResult::Removed;
+    case DeliveryNotes::RemoveResult::Invoiced: return RemoveResult::Invoiced;
+    case DeliveryNotes::RemoveResult::NotFound: break;
     }
-    notes.remove();
-    tx.commit();
-    return RemoveResult::Removed;
+    return RemoveResult::NotFound;
 }
 
 } // namespace molvar

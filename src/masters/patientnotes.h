@@ -36,12 +36,10 @@ public:
     // A note with an invoice number is never deleted from the patient.
     static bool isInvoiced(const Record &note);
 
-    // Deletes the note `series`/`number` in one transaction: every line's
-    // quantity goes back to the stock of its article when the article
-    // exists and keeps stock ("S" in Cstock), the lines are deleted, then
-    // the note. Any failure rolls everything back and is thrown on
-    // (DatabaseError). An invoiced note is left alone. Not written to the
-    // deletion log.
+    // Deletes the note `series`/`number` as the note list does
+    // (DeliveryNotes::remove: lines, their feature and batch records and
+    // the header in one transaction, stock given back), but without a
+    // deletion log entry. An invoiced note is left alone.
     static RemoveResult remove(Database &db, const QString &series, double number);
 
     static QString invoicedEditMessage() { return QStringLiteral(" Albarán facturado, no se puede editar "); }

@@ -1,0 +1,190 @@
+#include "deliverynotes.h"
+
+#include "database.h"
+#include "databaseerror.h"
+#include "componentcatalog.h"
+#include "componentdef.h"
+#include "deletionlog.h"
+#include "dialect.h"
+#include "documentkind.h"
+#include "documentlines.h"
+#include "record.h"
+#include "recordlocker.h"
+#include "tablecomponent.h"
+#include "transaction.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace molvar {
+
+namespace {
+
+const QString kSeries = QStringLiteral("Serie");
+const QString kNumber = QStringLiteral("Albaran");
+const QString kMark = QStringLiteral("Marca");
+
+QString q(const QString &identifier)
+{
+    return Dialect::quote(identifier);
+}
+
+QString markOf(const Record &note)
+{
+    return note.asString(kMark).trimmed().toUpper();
+}
+
+bool notInvoiced(const Record &note)
+{
+    return note.asFloat(QStringLiteral("Factura")) == 0;
+}
+
+void editIfBrowsing(TableComponent &notes)
+{
+    if (notes.state() == TableComponent::State::Browse)
+        notes.edit();
+}
+
+} // namespace
+
+bool DeliveryNotes::canClose(const Record &note)
+{
+    return markOf(note) == QLatin1String("N") && notInvoiced(note);
+}
+
+bool DeliveryNotes::canReopen(const Record &note)
+{
+    return markOf(note) == QLatin1String("S") && notInvoiced(note);
+}
+
+bool DeliveryNotes::canInvoice(const Record &note)
+{
+    return markOf(note) == QLatin1String("S") && notInvoiced(note);
+}
+
+bool DeliveryNotes::isReadOnly(const Record &note)
+{
+    const QString mark = markOf(note);
+    return mark == QLatin1String("S") || mark == QLatin1String("F");
+}
+
+void DeliveryNotes::close(TableComponent &notes, CloseFrom from)
+{
+    editIfBrowsing(notes);
+    try {
+        const QDate today = QDate::currentDate();
+        notes.setValue(QStringLiteral("Fechafab"), today);
+        if (from == CloseFrom::Editor)
+            notes.setValue(QStringLiteral("Fc"), today);
+        notes.setValue(kMark, QStringLiteral("S"));
+        notes.post();
+    } catch (...) {
+        notes.cancel();
+        throw;
+    }
+}
+
+void DeliveryNotes::reopen(TableComponent &notes)
+{
+    editIfBrowsing(notes);
+    try {
+        notes.setValue(QStringLiteral("Fechafab"), QVariant());
+        notes.setValue(kMark, QStringLiteral("N"));
+        notes.post();
+    } catch (...) {
+        notes.cancel();
+        throw;
+    }
+}
+
+DeliveryNotes::RemoveResult DeliveryNotes::remove(Database &db, const QString &series, double number,
+                                                  const QString &logWindow)
+{
+    const DocumentKind &kind = DocumentKind::note();
+    Transaction tx(db);
+    const auto header = DocumentLines::lockHeader(kind, db, series, number);
+    if (!header)
+        return RemoveResult::NotFound;
+    if (!notInvoiced(*header))
+        return RemoveResult::Invoiced;
+
+    // Every stock-controlled line gives its quantity back, one statement
+    // per line, so that a line's article moves however often it repeats.
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
+                                  .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
+                                       q(kind.linesTable), q(kSeries), q(kNumber)),
+                              {series, number});
+    // Read to the end before any other statement: on PostgreSQL rows
+    // stream, and the next statement on the connection would cut them off.
+    QList<qint64> rows;
+    QList<std::pair<QString, double>> taken;
+    while (lines.next()) {
+        rows.append(lines.value(0).toLongLong());
+        taken.append({lines.value(1).toString(), lines.value(2).toDouble()});
+    }
+    lines.finish();
+    for (qint64 row : std::as_const(rows)) {
+        if (db.locker().isLockedByOther(kind.linesTable, row))
+            throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+    }
+    for (const auto &[ref, quantity] : taken) {
+        if (ref.trimmed().isEmpty() || quantity == 0)
+            continue;
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
+                    .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
+                         q(QStringLiteral("Cstock"))),
+                {quantity, ref.trimmed()});
+    }
+    if (!taken.isEmpty())
+        db.noteChanged(QStringLiteral("articulos"));
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.linesTable), q(kSeries), q(kNumber)),
+            {series, number});
+    db.noteChanged(kind.linesTable);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                .arg(q(QStringLiteral("caracprote1")), q(kSeries), q(QStringLiteral("Numfra"))),
+            {series, number});
+    db.noteChanged(QStringLiteral("caracprote1"));
+
+    TableComponent notes(db, kind.headerTable);
+    notes.setPageSize(2);
+    notes.open();
+    if (!notes.findKey({series, number}))
+        return RemoveResult::NotFound;
+    if (!logWindow.isNull()) {
+        const ComponentDef *def = ComponentCatalog::instance().mainComponentOf(kind.headerTable);
+        if (def && !def->logLabel.isEmpty())
+            DeletionLog::write(db, def->logLabel, DeletionLog::describe(notes.record(), def->logFields), logWindow);
+    }
+    notes.remove();
+    tx.commit();
+    return RemoveResult::Removed;
+}
+
+QString DeliveryNotes::batchSummary(Database &db, const QString &series, double number)
+{
+    // The records in line order, and in each line in the order they were
+    // added.
+    QSqlQuery records = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? ORDER BY %6, %7 LIMIT 16")
+                                    .arg(q(QStringLiteral("Descripcion")), q(QStringLiteral("Lote")),
+                                         q(QStringLiteral("caracprote1")), q(kSeries), q(QStringLiteral("Numfra")),
+                                         q(QStringLiteral("nlinea")), q(QStringLiteral("_id"))),
+                                {series, number});
+    QString summary;
+    while (records.next()) {
+        const QString batch = records.value(1).toString();
+        if (batch.isEmpty())
+            continue;
+        summary += records.value(0).toString() + QStringLiteral(" (Lote:") + batch + QStringLiteral(").");
+    }
+    return summary;
+}
+
+void DeliveryNotes::storeBatchSummary(TableComponent &notes)
+{
+    const QString summary = batchSummary(notes.database(), notes.asString(kSeries), notes.asFloat(kNumber));
+    editIfBrowsing(notes);
+    notes.setValue(QStringLiteral("mlotes"), summary.isEmpty() ? QVariant() : QVariant(summary));
+    notes.post();
+}
+
+} // namespace molvar

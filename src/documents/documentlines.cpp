@@ -1,0 +1,250 @@
+#include "documentlines.h"
+
+#include "batchrecords.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "dialect.h"
+#include "documentkind.h"
+#include "documenttotals.h"
+#include "record.h"
+#include "recordlocker.h"
+#include "tablecomponent.h"
+#include "transaction.h"
+
+#include <QSqlQuery>
+
+namespace molvar {
+
+namespace {
+
+const QString kSeries = QStringLiteral("Serie");
+const QString kNumber = QStringLiteral("Albaran");
+const QString kBatches = QStringLiteral("caracprote1");
+
+QString q(const QString &identifier)
+{
+    return Dialect::quote(identifier);
+}
+
+bool sameCode(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// Moves `delta` units into the stock of a stock-controlled article; other
+// articles (and an empty code) are left alone. One statement, so two
+// workstations moving the same article never lose each other's units.
+void moveStock(Database &db, const QString &code, double delta)
+{
+    if (code.trimmed().isEmpty() || delta == 0)
+        return;
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
+                .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
+                     q(QStringLiteral("Cstock"))),
+            {delta, code.trimmed()});
+    db.noteChanged(QStringLiteral("articulos"));
+}
+
+void refuseLockedByOther(Database &db, const QString &table, qint64 rowId)
+{
+    if (rowId != 0 && db.locker().isLockedByOther(table, rowId))
+        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+}
+
+} // namespace
+
+std::optional<int> DocumentLines::baseFor(const std::array<double, 3> &rates, double rate)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (rates[i] == rate)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::array<double, 3> DocumentLines::ratesOf(const Record &header)
+{
+    return {header.asFloat(QStringLiteral("Iva1")), header.asFloat(QStringLiteral("Iva2")),
+            header.asFloat(QStringLiteral("Iva3"))};
+}
+
+bool DocumentLines::isWritable(const DocumentKind &kind, const Record &header)
+{
+    const QString mark = header.asString(QStringLiteral("Marca")).trimmed().toUpper();
+    if (kind.hasBatches)
+        return mark != QLatin1String("S") && mark != QLatin1String("F") && header.asFloat(QStringLiteral("Factura")) == 0;
+    return mark != QLatin1String("S");
+}
+
+QString DocumentLines::readOnlyMessage(const DocumentKind &kind)
+{
+    return kind.hasBatches ? QStringLiteral("El albarán está cerrado o facturado: no se puede modificar.")
+                           : QStringLiteral("La orden de trabajo ya está traspasada: no se puede modificar.");
+}
+
+QString DocumentLines::unmatchedRateQuestion(double rate)
+{
+    return QStringLiteral("El tipo de IVA de la línea (%1 %) no es ninguno de los tipos del documento. "
+                          "La línea no sumará en sus bases ni en su factura. ¿Grabarla así?")
+        .arg(Record::plainText(FieldType::Float, rate));
+}
+
+std::optional<Record> DocumentLines::lockHeader(const DocumentKind &kind, Database &db, const QString &series,
+                                                double number)
+{
+    QSqlQuery lock = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?%5")
+                                 .arg(q(QStringLiteral("_id")), q(kind.headerTable), q(kSeries), q(kNumber),
+                                      db.dialect().rowLockSuffix()),
+                             {series, number});
+    if (!lock.next())
+        return std::nullopt;
+    const qint64 rowId = lock.value(0).toLongLong();
+    lock.finish();
+    refuseLockedByOther(db, kind.headerTable, rowId);
+    TableComponent headers(db, kind.headerTable);
+    headers.setPageSize(2);
+    headers.open();
+    if (!headers.findKey({series, number}))
+        return std::nullopt;
+    return headers.record();
+}
+
+void DocumentLines::recomputeBases(const DocumentKind &kind, Database &db, const QString &series, double number)
+{
+    const auto header = [&] {
+        TableComponent headers(db, kind.headerTable);
+        headers.setPageSize(2);
+        headers.open();
+        return headers.findKey({series, number}) ? std::optional<Record>(headers.record()) : std::nullopt;
+    }();
+    if (!header)
+        return;
+    const std::array<double, 3> rates = ratesOf(*header);
+    std::array<long double, 3> bases{};
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
+                                  .arg(q(QStringLiteral("Precio")), q(QStringLiteral("Dto")),
+                                       q(QStringLiteral("Cantidad")), q(QStringLiteral("Iva")),
+                                       q(kind.linesTable), q(kSeries), q(kNumber)),
+                              {series, number});
+    while (lines.next()) {
+        DocumentTotals::NoteLineInput in{lines.value(0).toDouble(), lines.value(1).toDouble(),
+                                         lines.value(2).toDouble(), 0.0};
+        DocumentTotals::NoteLineAmounts amounts;
+        DocumentTotals::computeNoteLine(in, amounts);
+        const auto base = baseFor(rates, lines.value(3).toDouble());
+        if (base && amounts.importe)
+            bases[*base] += *amounts.importe;
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ?")
+                .arg(q(kind.headerTable), q(QStringLiteral("Base1")), q(QStringLiteral("Base2")),
+                     q(QStringLiteral("Base3")), q(kSeries), q(kNumber)),
+            {double(DocumentTotals::rnd2(bases[0])), double(DocumentTotals::rnd2(bases[1])),
+             double(DocumentTotals::rnd2(bases[2])), series, number});
+    db.noteChanged(kind.headerTable);
+}
+
+void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
+{
+    Database &db = lines.database();
+    const QString series = lines.asString(kSeries);
+    const double number = lines.asFloat(kNumber);
+    const bool inserting = lines.state() == TableComponent::State::Insert;
+    if (!inserting && lines.state() != TableComponent::State::Edit)
+        throw DatabaseError(OtherError, QStringLiteral("La línea no está en edición"));
+
+    Transaction tx(db);
+    const auto header = lockHeader(kind, db, series, number);
+    if (!header)
+        throw DatabaseError(OtherError, kind.hasBatches ? QStringLiteral("El albarán no existe")
+                                                        : QStringLiteral("La orden de trabajo no existe"));
+    if (!isWritable(kind, *header))
+        throw DatabaseError(OtherError, readOnlyMessage(kind));
+
+    // What the stored line took, read now: the stock given back is what
+    // is stored, not what a window remembered.
+    QString previousRef;
+    double previousQuantity = 0;
+    if (!inserting) {
+        QSqlQuery stored = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                       .arg(q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
+                                            q(kind.linesTable), q(QStringLiteral("_id"))),
+                                   {lines.record().rowId()});
+        if (stored.next()) {
+            previousRef = stored.value(0).toString();
+            previousQuantity = stored.value(1).toDouble();
+        }
+        stored.finish();
+    } else {
+        const QVariant last = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ?")
+                                            .arg(q(kind.lineNumber), q(kind.linesTable), q(kSeries), q(kNumber)),
+                                        {series, number});
+        lines.setValue(kind.lineNumber, (last.isNull() ? 0.0 : last.toDouble()) + 1.0);
+    }
+
+    const QString ref = lines.asString(QStringLiteral("Ref"));
+    const double quantity = lines.asFloat(QStringLiteral("Cantidad"));
+    if (!sameCode(ref, previousRef) || quantity != previousQuantity) {
+        moveStock(db, previousRef, previousQuantity);
+        moveStock(db, ref, -quantity);
+    }
+    const double lineNumber = lines.asFloat(kind.lineNumber);
+    lines.post();
+
+    if (kind.hasBatches && !ref.trimmed().isEmpty() && !sameCode(ref, previousRef)) {
+        const QVariant composite = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                 .arg(q(QStringLiteral("Compuesto")), q(QStringLiteral("articulos")),
+                                                      q(QStringLiteral("Codigo"))),
+                                             {ref.trimmed()});
+        if (composite.toString().trimmed().toUpper() == QLatin1String("S")) {
+            BatchRecords::addCompositeList(db, ref, series, number, lineNumber);
+            db.noteChanged(kBatches);
+        }
+    }
+    recomputeBases(kind, db, series, number);
+    tx.commit();
+}
+
+bool DocumentLines::remove(const DocumentKind &kind, Database &db, const QString &series, double number,
+                           double lineNumber)
+{
+    Transaction tx(db);
+    const auto header = lockHeader(kind, db, series, number);
+    if (!header)
+        return false;
+    if (!isWritable(kind, *header))
+        throw DatabaseError(OtherError, readOnlyMessage(kind));
+    QSqlQuery line = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND %7 = ? ORDER BY %1")
+                                 .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")),
+                                      q(QStringLiteral("Cantidad")), q(kind.linesTable), q(kSeries), q(kNumber),
+                                      q(kind.lineNumber)),
+                             {series, number, lineNumber});
+    if (!line.next())
+        return false;
+    const qint64 rowId = line.value(0).toLongLong();
+    const QString ref = line.value(1).toString();
+    const double quantity = line.value(2).toDouble();
+    line.finish();
+    refuseLockedByOther(db, kind.linesTable, rowId);
+
+    moveStock(db, ref, quantity);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(kind.linesTable), q(QStringLiteral("_id"))), {rowId});
+    db.noteChanged(kind.linesTable);
+    if (kind.hasBatches) {
+        // The line's records go with it, unless another line of the note
+        // still carries the same number.
+        const QVariant twin = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                                            .arg(q(kind.linesTable), q(kSeries), q(kNumber), q(kind.lineNumber)),
+                                        {series, number, lineNumber});
+        if (twin.toLongLong() == 0) {
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                        .arg(q(kBatches), q(kSeries), q(QStringLiteral("Numfra")), q(QStringLiteral("nlinea"))),
+                    {series, number, lineNumber});
+            db.noteChanged(kBatches);
+        }
+    }
+    recomputeBases(kind, db, series, number);
+    tx.commit();
+    return true;
+}
+
+} // namespace molvar
