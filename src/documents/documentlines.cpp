@@ -98,7 +98,9 @@ std::optional<Record> DocumentLines::lockHeader(const DocumentKind &kind, Databa
                              {series, number});
     if (!lock.next())
         return std::nullopt;
-    refuseLockedByOther(db, kind.headerTable, lock.value(0).toLongLong());
+    const qint64 rowId = lock.value(0).toLongLong();
+    lock.finish();
+    refuseLockedByOther(db, kind.headerTable, rowId);
     TableComponent headers(db, kind.headerTable);
     headers.setPageSize(2);
     headers.open();
@@ -171,6 +173,7 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
             previousRef = stored.value(0).toString();
             previousQuantity = stored.value(1).toDouble();
         }
+        stored.finish();
     } else {
         const QVariant last = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ?")
                                             .arg(q(kind.lineNumber), q(kind.linesTable), q(kSeries), q(kNumber)),

@@ -64,6 +64,7 @@ std::optional<HeaderLookups::Patient> HeaderLookups::patient(Database &db, const
     p.name = row.value(1).toString();
     p.clinic = row.value(2).toDouble();
     p.prescriber = row.value(3).toDouble();
+    row.finish();
     if (p.clinic != 0) {
         if (const auto c = clinic(db, p.clinic))
             p.clinicName = c->name;

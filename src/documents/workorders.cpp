@@ -57,13 +57,19 @@ WorkOrders::RemoveResult WorkOrders::remove(Database &db, const QString &series,
                                   .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
                                        q(kind.linesTable), q(kSeries), q(kNumber)),
                               {series, number});
+    // Read to the end before any other statement: on PostgreSQL rows
+    // stream, and the next statement on the connection would cut them off.
+    QList<qint64> rows;
     QList<std::pair<QString, double>> taken;
     while (lines.next()) {
-        if (db.locker().isLockedByOther(kind.linesTable, lines.value(0).toLongLong()))
-            throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+        rows.append(lines.value(0).toLongLong());
         taken.append({lines.value(1).toString(), lines.value(2).toDouble()});
     }
     lines.finish();
+    for (qint64 row : std::as_const(rows)) {
+        if (db.locker().isLockedByOther(kind.linesTable, row))
+            throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+    }
     // A transferred order's stock now belongs to its delivery note.
     if (!isTransferred(*header)) {
         for (const auto &[ref, quantity] : taken) {
