@@ -501,6 +501,38 @@ private Q_SLOTS:
         list->close();
     }
 
+    // The search keeps the orders whose clinic's name holds every word, or
+    // whose patient's name does: words split between the two names find
+    // nothing.
+    void searchLooksInEitherName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one word, either name") << QStringLiteral("sur") << QStringList{QStringLiteral("1"), QStringLiteral("3")};
+        QTest::newRow("both words in the patient") << QStringLiteral("rosa sur") << QStringList{QStringLiteral("3")};
+        QTest::newRow("words split between the names") << QStringLiteral("rosa norte") << QStringList();
+        QTest::newRow("accents ignored") << QStringLiteral("diaz") << QStringList{QStringLiteral("1")};
+    }
+    void searchLooksInEitherName()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, numbers);
+        const auto order = [this](double number, const QString &clinic, const QString &patient) {
+            insert(QStringLiteral("cabpar"), {{QStringLiteral("Serie"), QStringLiteral("A")}, {QStringLiteral("Albaran"), number},
+                                              {QStringLiteral("Nombre"), clinic}, {QStringLiteral("Nompaciente"), patient}});
+        };
+        order(1, QStringLiteral("Clínica Sur"), QStringLiteral("Luis Díaz"));
+        order(2, QStringLiteral("Clínica Norte"), QStringLiteral("Rosa Gil"));
+        order(3, QStringLiteral("Clínica Este"), QStringLiteral("Rosa Sur"));
+        std::unique_ptr<Tbrw2007> list(openList());
+        list->search(text);
+        QStringList found;
+        for (int row = 0; row < list->model().rowCount(); ++row)
+            found.append(list->model().data(list->model().index(row, 1)).toString());
+        QCOMPARE(found, numbers);
+        list->close();
+    }
+
 private:
     Database &db() { return m_lab->session->company()->database(); }
 

@@ -23,7 +23,8 @@ class CompanySession;
 //  - "Desmarcar" asks toggleQuestion() (default No) and switches the
 //    focused order between transferred and not; a failure is ignored.
 //  - "Exportar" proposes exportar/ordenes de trabajo.xls.
-//  - The search panel looks in the clinic's and the patient's names.
+//  - The search panel keeps the orders whose clinic's name holds every
+//    word of the text, or whose patient's name does.
 class Tbrwordenes : public Tbrw2007
 {
     Q_OBJECT
@@ -34,22 +35,8 @@ public:
 
     Tbrwordenes(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
 
-    QPushButton *printButton() const { return m_print; }
-    QPushButton *toggleButton() const { return m_toggle; }
-
-    // "Desmarcar" on the focused order.
-    void toggleMark();
-    // "Eliminar" (and keypad "-"): after the standard question, the focused
-    // order goes with its lines in one transaction (WorkOrders::remove).
-    void deleteOrder();
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool goToFocused();
-
-    QPushButton *m_print = nullptr;
-    QPushButton *m_toggle = nullptr;
+    QPushButton *printButton() const { return button(QStringLiteral("Imprimir orden ")); }
+    QPushButton *toggleButton() const { return button(QStringLiteral("Desmarcar")); }
 };
 
 } // namespace molvar
