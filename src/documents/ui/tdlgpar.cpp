@@ -15,7 +15,6 @@
 #include "promptservice.h"
 #include "record.h"
 #include "recordnavigator.h"
-#include "selectionvalues.h"
 #include "spanishformat.h"
 #include "standardquestions.h"
 #include "tablecomponent.h"
@@ -220,10 +219,10 @@ QGroupBox *Tdlgpar::buildHeader()
 
     const auto nameOf = [this](const QString &field) { return nameEdit(field); };
     // A code table's box with its name beside it, which the user may change.
-    const auto master = [this](HeaderLookups::Master table, const QString &field, const QString &nameField,
+    const auto master = [this](HeaderLookups::Master codes, const QString &field, const QString &nameField,
                                QWidget *parent) {
-        CodeBox *code = m_boxes->masterBox(table, field, nameField, field, parent);
-        if (table == HeaderLookups::Master::TestType)
+        CodeBox *code = m_boxes->masterBox(codes, field, nameField, field, parent);
+        if (codes == HeaderLookups::Master::TestType)
             code->button()->setToolTip(QStringLiteral("Selección tipo de prueba"));
         return addCode(code, parent, field, nameField, true);
     };
