@@ -303,13 +303,14 @@ private Q_SLOTS:
     // focus on it and stores nothing.
     void numberZeroIsRefused_data()
     {
-        QTest::addColumn<bool>("viaLines");
-        QTest::newRow("leaving the box") << false;
-        QTest::newRow("adding a line") << true;
+        QTest::addColumn<QString>("via");
+        QTest::newRow("leaving the box") << QStringLiteral("box");
+        QTest::newRow("adding a line") << QStringLiteral("mas");
+        QTest::newRow("entering the grid") << QStringLiteral("grid");
     }
     void numberZeroIsRefused()
     {
-        QFETCH(bool, viaLines);
+        QFETCH(QString, via);
         Tdlgpar *editor = openNewOrder();
         bool lineEditorOpened = false;
         ModalRunner::setHook([&](QDialog &) {
@@ -317,11 +318,18 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         showActive(*editor);
-        type(editor->numberEdit(), QStringLiteral("0"));
-        if (viaLines)
-            editor->addLineButton()->click();
-        else
-            tabTo(editor->dateEdit());
+        if (via == QLatin1String("grid")) {
+            // The number set while the focus is elsewhere: the grid's own check.
+            tabTo(editor->workCodeEdit());
+            editor->numberEdit()->setText(QStringLiteral("0"));
+            tabTo(editor->linesGrid());
+        } else {
+            type(editor->numberEdit(), QStringLiteral("0"));
+            if (via == QLatin1String("mas"))
+                editor->addLineButton()->click();
+            else
+                tabTo(editor->dateEdit());
+        }
         QCoreApplication::processEvents();
         QCOMPARE(shown(m_lab->prompts), QStringList{QStringLiteral("Error|Parte de trabajo no válido")});
         QCOMPARE(QApplication::focusWidget(), editor->numberEdit());
