@@ -10,7 +10,6 @@
 #include "tbrw2007.h"
 #include "twndbrowers.h"
 #include "windowregistry.h"
-#include "workorderwindows.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -45,7 +44,6 @@ private Q_SLOTS:
     {
         qputenv("MOLVAR_WORK_DIR", m_work.path().toLocal8Bit());
         MastersWindows::registerAll();
-        WorkOrderWindows::registerAll();
     }
 
     void everyWindowFitsASmallScreen()
