@@ -916,8 +916,10 @@ bool Tdlgalb::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn && !m_entering && isVisible()) {
             // Once the focus change is over: the message and the refocus
             // of a refused entry do not run inside it.
+            // Nothing while a line or a record of it is in its editor: the
+            // command that opened it stored the header already.
             QTimer::singleShot(0, this, [this] {
-                if (isVisible() && m_linesGrid->hasFocus())
+                if (isVisible() && m_linesGrid->hasFocus() && !isEditing(*m_lines) && !isEditing(*m_batches))
                     enterLines();
             });
         }
