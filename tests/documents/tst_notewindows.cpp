@@ -507,6 +507,7 @@ private Q_SLOTS:
         QTest::keyClick(editor->linesGrid(), Qt::Key_Return);
         editor->batchesGrid()->setCurrentIndex(editor->batchesModel().index(0, 0));
         const QRect cell = editor->batchesGrid()->visualRect(editor->batchesModel().index(0, 0));
+        QTest::mouseClick(editor->batchesGrid()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(editor->batchesGrid()->viewport(), Qt::LeftButton, {}, cell.center());
         editor->addLine();
         editor->deleteLine();
