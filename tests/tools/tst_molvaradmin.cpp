@@ -46,6 +46,7 @@ private Q_SLOTS:
     void sqlOnPostgresqlNeedsTheReadOnlyLogin();
     void aCompanyInUseIsNotDeleted();
     void killedCreationLeavesNoCompanyOrAWholeOne();
+    void ordersFromTheCommandLine();
 
 private:
     Run admin(const QStringList &arguments);
@@ -90,6 +91,56 @@ Run TestMolvarAdmin::admin(const QStringList &arguments)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// A clinic's order taken in, closed, reopened, deleted; a work order taken
+// in and transferred; each refusal with its message and status 1.
+void TestMolvarAdmin::ordersFromTheCommandLine()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        const QString path = m_files.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    };
+    Run r = admin({QStringLiteral("import"), code, QStringLiteral("articulos"),
+                   write(QStringLiteral("art.csv"), "Codigo,Descripcion,Pvp1,Iva\nCOR,Corona,100,N\n")});
+    QCOMPARE(r.exitCode, 0);
+    const QString note = write(QStringLiteral("note.json"), R"({"lineas": [{"Ref": "COR", "Cantidad": 2}]})");
+    r = admin({QStringLiteral("note"), QStringLiteral("add"), code, note});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("A 1\n"));
+    QCOMPARE(admin({QStringLiteral("note"), QStringLiteral("close"), code, QStringLiteral("A"), QStringLiteral("1")}).exitCode, 0);
+    r = admin({QStringLiteral("note"), QStringLiteral("close"), code, QStringLiteral("A"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: Este albarán ya esta facturado o no se puede cerrar\n"));
+    QCOMPARE(admin({QStringLiteral("note"), QStringLiteral("reopen"), code, QStringLiteral("A"), QStringLiteral("1")}).exitCode, 0);
+    r = admin({QStringLiteral("sql"), code, QStringLiteral("SELECT \"Marca\", \"Base1\" FROM cabalb")});
+    QCOMPARE(r.out, QStringLiteral("Marca\tBase1\nN\t200\n"));
+    QCOMPARE(admin({QStringLiteral("note"), QStringLiteral("delete"), code, QStringLiteral("A"), QStringLiteral("1")}).exitCode, 0);
+    r = admin({QStringLiteral("note"), QStringLiteral("delete"), code, QStringLiteral("A"), QStringLiteral("1")});
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: No existe el albarán A 1\n"));
+
+    r = admin({QStringLiteral("note"), QStringLiteral("add"), code,
+               write(QStringLiteral("bad.json"), R"({"lineas": [{"Ref": "XX", "Cantidad": 2}]})")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: Referencia no existe: XX (línea 1)\n"));
+
+    r = admin({QStringLiteral("order"), QStringLiteral("add"), code, note});
+    QCOMPARE(r.out, QStringLiteral("A 1\n"));
+    r = admin({QStringLiteral("order"), QStringLiteral("transfer"), code, QStringLiteral("1")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("A 1\n"));
+    r = admin({QStringLiteral("order"), QStringLiteral("transfer"), code, QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: Esta orden de trabajo ya ha sido traspasada a albarán de entrega.\n"));
+    QCOMPARE(admin({QStringLiteral("order"), QStringLiteral("delete"), code, QStringLiteral("1")}).exitCode, 0);
+    r = admin({QStringLiteral("order"), QStringLiteral("delete"), code, QStringLiteral("x")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains(QStringLiteral("número no válido: x")));
 }
 
 void TestMolvarAdmin::wholeLifeOfACompany()

@@ -1,5 +1,6 @@
 // molvar-admin: the lab's data from the command line - the data folder,
-// the companies, CSV import, table export and read-only queries. Exit
+// the companies, CSV import, table export, read-only queries, and orders
+// taken in, closed, transferred and deleted as the windows do. Exit
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
@@ -7,13 +8,19 @@
 #include "csvimporter.h"
 #include "database.h"
 #include "databaseerror.h"
+#include "deliverynotes.h"
 #include "demodatagenerator.h"
+#include "documentheaders.h"
+#include "documentintake.h"
+#include "documentkind.h"
 #include "enginesettings.h"
 #include "readonlylogin.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
+#include "tablecomponent.h"
 #include "tableexporter.h"
 #include "tdm2.h"
+#include "workorders.h"
 #include "workspace.h"
 
 #include <QCoreApplication>
@@ -47,6 +54,13 @@ QString usageText()
         "  sql EMPRESA \"SELECT ...\" [--timeout SEGUNDOS]\n"
         "                                      ejecuta una consulta de lectura (30 s como mucho)\n"
         "  demo EMPRESA [--notes N] [--seed S]  llena una empresa vacía con datos de demostración\n"
+        "  note add EMPRESA ARCHIVO.json       toma un albarán (cabecera y «lineas») y escribe su serie y número\n"
+        "  note close EMPRESA SERIE NÚMERO     cierra un albarán abierto\n"
+        "  note reopen EMPRESA SERIE NÚMERO    abre un albarán cerrado sin facturar\n"
+        "  note delete EMPRESA SERIE NÚMERO    borra un albarán sin facturar con sus líneas\n"
+        "  order add EMPRESA ARCHIVO.json      toma una orden de trabajo (cabecera y «lineas»)\n"
+        "  order transfer EMPRESA NÚMERO       traspasa una orden de trabajo a un albarán nuevo\n"
+        "  order delete EMPRESA NÚMERO         borra una orden de trabajo con sus líneas\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -278,6 +292,8 @@ void runSql(const Workspace &ws, const QStringList &args)
 }
 
 void runDemo(const Workspace &ws, QStringList args);
+void runNote(const Workspace &ws, const QStringList &args);
+void runOrder(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -315,6 +331,10 @@ int run(const QStringList &arguments)
         runExport(ws, args);
     else if (command == QLatin1String("sql"))
         runSql(ws, args);
+    else if (command == QLatin1String("note"))
+        runNote(ws, args);
+    else if (command == QLatin1String("order"))
+        runOrder(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
     else
@@ -363,6 +383,103 @@ void runDemo(const Workspace &ws, QStringList args)
                       .arg(r.invoices).arg(r.pending).arg(double(r.elapsedMs) / 1000.0, 0, 'f', 1));
 }
 
+
+// A company's database for the document commands (never the global one).
+std::unique_ptr<Database> openCompany(const Workspace &ws, const QString &code)
+{
+    checkCompanyCode(ws, code);
+    return ws.openCompany(code);
+}
+
+QByteArray readInput(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(OtherError, QStringLiteral("No se puede leer %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+double documentNumber(const QString &text)
+{
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !DocumentHeaders::isValidNumberText(text))
+        throw UsageError{QStringLiteral("número no válido: %1").arg(text)};
+    return number;
+}
+
+QString documentText(const QString &series, double number)
+{
+    return series + QLatin1Char(' ') + QString::number(number, 'f', 0);
+}
+
+void runNote(const Workspace &ws, const QStringList &args)
+{
+    const QString action = args.value(0);
+    if (action == QLatin1String("add")) {
+        expectCount(args, 3, QStringLiteral("note add"));
+        auto db = openCompany(ws, args.at(1));
+        const auto stored = DocumentIntake::add(*db, DocumentKind::note(), readInput(args.at(2)));
+        print(stdout, stored.text() + QLatin1Char('\n'));
+        return;
+    }
+    if (action != QLatin1String("close") && action != QLatin1String("reopen") && action != QLatin1String("delete"))
+        throw UsageError{QStringLiteral("orden de albaranes desconocida: %1").arg(action)};
+    expectCount(args, 4, QStringLiteral("note ") + action);
+    const QString series = args.at(2);
+    const double number = documentNumber(args.at(3));
+    auto db = openCompany(ws, args.at(1));
+    const QString missing = QStringLiteral("No existe el albarán %1").arg(documentText(series, number));
+    if (action == QLatin1String("delete")) {
+        switch (DeliveryNotes::remove(*db, series, number, kProgram)) {
+        case DeliveryNotes::RemoveResult::Removed: return;
+        case DeliveryNotes::RemoveResult::Invoiced:
+            throw DatabaseError(OtherError, DeliveryNotes::invoicedDeleteMessage().trimmed());
+        case DeliveryNotes::RemoveResult::NotFound: throw DatabaseError(OtherError, missing);
+        }
+        return;
+    }
+    TableComponent notes(*db, QStringLiteral("cabalb"));
+    notes.open();
+    if (!notes.findKey({series, number}))
+        throw DatabaseError(OtherError, missing);
+    if (action == QLatin1String("close")) {
+        if (!DeliveryNotes::canClose(notes.record()))
+            throw DatabaseError(OtherError, DeliveryNotes::closeRefusedMessage().trimmed());
+        DeliveryNotes::close(notes, DeliveryNotes::CloseFrom::List);
+    } else {
+        if (!DeliveryNotes::canReopen(notes.record()))
+            throw DatabaseError(OtherError, QStringLiteral("El albarán %1 no está cerrado o ya está facturado")
+                                                .arg(documentText(series, number)));
+        DeliveryNotes::reopen(notes);
+    }
+}
+
+void runOrder(const Workspace &ws, const QStringList &args)
+{
+    const QString action = args.value(0);
+    if (action == QLatin1String("add")) {
+        expectCount(args, 3, QStringLiteral("order add"));
+        auto db = openCompany(ws, args.at(1));
+        const auto stored = DocumentIntake::add(*db, DocumentKind::workOrder(), readInput(args.at(2)));
+        print(stdout, stored.text() + QLatin1Char('\n'));
+        return;
+    }
+    if (action != QLatin1String("transfer") && action != QLatin1String("delete"))
+        throw UsageError{QStringLiteral("orden de órdenes de trabajo desconocida: %1").arg(action)};
+    expectCount(args, 3, QStringLiteral("order ") + action);
+    const QString series = QStringLiteral("A");
+    const double number = documentNumber(args.at(2));
+    auto db = openCompany(ws, args.at(1));
+    if (action == QLatin1String("transfer")) {
+        const double note = WorkOrders::transfer(*db, series, number);
+        print(stdout, documentText(QStringLiteral("A"), note) + QLatin1Char('\n'));
+        return;
+    }
+    if (WorkOrders::remove(*db, series, number, kProgram) == WorkOrders::RemoveResult::NotFound)
+        throw DatabaseError(OtherError, QStringLiteral("No existe la orden de trabajo %1").arg(documentText(series, number)));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -374,7 +491,7 @@ int main(int argc, char *argv[])
     } catch (const UsageError &e) {
         print(stderr, QStringLiteral("%1: %2\n\n").arg(kProgram, e.message) + usageText());
     } catch (const DatabaseError &e) {
-        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, e.message()));
+        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, e.message().trimmed()));
     } catch (const AbortError &) {
         print(stderr, QStringLiteral("%1: operación cancelada\n").arg(kProgram));
     } catch (const std::exception &e) {
