@@ -47,6 +47,9 @@ public:
     }
     // The value as the Qt driver would have given it, before the dialect.
     virtual QVariant raw(int c, FieldType type) const = 0;
+    // A number cell as a key: false when it is empty or holds no number
+    // (a text the column's affinity could not convert), which equals no key.
+    virtual bool readKey(int c, double &out) const { return readNumber(c, out); }
 };
 
 namespace {
@@ -165,6 +168,15 @@ public:
     {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
         if (sqlite3_value_type(v) == SQLITE_NULL)
+            return false;
+        out = sqlite3_value_double(v);
+        return true;
+    }
+    bool readKey(int c, double &out) const override
+    {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, c);
+        const int type = sqlite3_value_type(v);
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
             return false;
         out = sqlite3_value_double(v);
         return true;
@@ -420,6 +432,9 @@ RowScan::RowScan(Database &db, const QString &sql, const QVariantList &params, Q
         if (layout->at(i).kind == RecordLayout::Kind::Calculated)
             m_calculated.append(i);
     }
+    m_mapped = QList<const QByteArray *>(m_columns.size(), nullptr);
+    for (const Column &c : std::as_const(m_columns))
+        m_hasLookups = m_hasLookups || bool(c.lookup);
     if (m_totals != TotalsKind::None) {
         for (const QString &name : CalculatedFields::inputNames(m_totals)) {
             const int i = layout->indexOf(name);
@@ -456,6 +471,8 @@ bool RowScan::next()
     if (!m_source->next())
         return false;
     m_recordStale = true;
+    if (m_hasLookups)
+        resolveLookups();
     if (m_totals != TotalsKind::None) {
         computeTotals();
     } else if (m_fill) {
@@ -470,6 +487,23 @@ bool RowScan::next()
             m_calculate(m_record);
     }
     return true;
+}
+
+void RowScan::resolveLookups()
+{
+    for (int k = 0; k < m_columns.size(); ++k) {
+        const LookupValues *values = m_columns.at(k).lookup.get();
+        if (!values)
+            continue;
+        const QByteArray *found = nullptr;
+        double key = 0;
+        if (m_source->readKey(k + 1, key)) {
+            const auto it = values->find(key);
+            if (it != values->end() && it->second)
+                found = &*it->second;
+        }
+        m_mapped[k] = found;
+    }
 }
 
 void RowScan::computeTotals()
@@ -554,16 +588,22 @@ qint64 RowScan::rowId() const
 
 bool RowScan::isNull(int cell) const
 {
+    if (isMapped(cell))
+        return !mapped(cell);
     return m_source->isNull(cell + 1);
 }
 
 double RowScan::number(int cell) const
 {
+    if (isMapped(cell))
+        return mapped(cell) ? mapped(cell)->toDouble() : 0.0;
     return m_source->number(cell + 1);
 }
 
 QByteArrayView RowScan::text(int cell) const
 {
+    if (isMapped(cell))
+        return mapped(cell) ? QByteArrayView(*mapped(cell)) : QByteArrayView();
     return m_source->text(cell + 1);
 }
 
@@ -579,6 +619,12 @@ bool RowScan::overBudget() const
 
 bool RowScan::readText(int cell, QByteArrayView &out) const
 {
+    if (isMapped(cell)) {
+        if (!mapped(cell))
+            return false;
+        out = QByteArrayView(*mapped(cell));
+        return true;
+    }
     if (m_stmt) {
         // As SqliteSource::readText, without the call through the source.
         sqlite3_value *v = sqlite3_column_value(m_stmt, cell + 1);
@@ -593,6 +639,12 @@ bool RowScan::readText(int cell, QByteArrayView &out) const
 
 bool RowScan::readNumber(int cell, double &out) const
 {
+    if (isMapped(cell)) {
+        if (!mapped(cell))
+            return false;
+        out = mapped(cell)->toDouble();
+        return true;
+    }
     if (m_stmt) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, cell + 1);
         if (sqlite3_value_type(v) == SQLITE_NULL)
@@ -606,6 +658,8 @@ bool RowScan::readNumber(int cell, double &out) const
 QVariant RowScan::value(int cell) const
 {
     const FieldType type = m_columns.at(cell).type;
+    if (isMapped(cell))
+        return mapped(cell) ? m_db.dialect().fromEngine(type, QString::fromUtf8(*mapped(cell))) : QVariant();
     return m_db.dialect().fromEngine(type, m_source->raw(cell + 1, type));
 }
 

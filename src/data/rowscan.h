@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 struct sqlite3_stmt;
 
@@ -43,11 +45,20 @@ class Database;
 class RowScan
 {
 public:
+    // A lookup field served from the values of a small table read once
+    // before the scan, instead of a subquery per row: its cell's SQL column
+    // is the local key (a number), and the cell reads as the text the
+    // subquery would have given - that of the first row of the source, by
+    // row identity, whose key equals it; empty when none does or the key is
+    // empty or not a number.
+    using LookupValues = std::unordered_map<double, std::optional<QByteArray>>;
+
     struct Column
     {
         int field = -1;           // layout index
         FieldType type = FieldType::Text;
         bool feedsRecord = false; // read into record() (what the totals need)
+        std::shared_ptr<const LookupValues> lookup; // set: a lookup served from its values
     };
     using Calculate = std::function<void(Record &)>;
 
@@ -112,6 +123,14 @@ private:
     QList<Column> m_columns;
     void computeTotals();
     void fillRecord() const;
+    void resolveLookups();
+    // The looked-up text of a cell served from its values; null when the
+    // row has none.
+    const QByteArray *mapped(int cell) const { return m_mapped.at(cell); }
+    bool isMapped(int cell) const { return m_hasLookups && m_columns.at(cell).lookup; }
+
+    bool m_hasLookups = false;
+    QList<const QByteArray *> m_mapped; // by cell
 
     mutable Record m_record;
     Calculate m_calculate;

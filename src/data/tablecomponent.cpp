@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace molvar {
 
@@ -374,6 +375,42 @@ QString TableComponent::lookupColumn(int lookup) const
         .arg(q(src->field(l.resultField)->name), q(src->sqlName()), left, right);
 }
 
+std::shared_ptr<const RowScan::LookupValues> TableComponent::lookupValues(int lookup) const
+{
+    // A scan reads every row: a lookup into a small table is served from
+    // its values, read once, rather than by a subquery per row. Only where
+    // both keys are numbers and the result is a text (the clinic's VAT
+    // regime, a protocol's name), so the values compare and read exactly as
+    // the subquery's.
+    constexpr int kMostRows = 50000;
+    const LookupDef &l = m_def->lookups.at(lookup);
+    const TableDef *src = SchemaCatalog::instance().table(l.sourceTable);
+    const FieldDef *srcKey = src ? src->field(l.sourceKey) : nullptr;
+    const FieldDef *localKey = m_table->field(l.keyField);
+    const FieldDef *result = src ? src->field(l.resultField) : nullptr;
+    if (!srcKey || !localKey || !result || !isNumericType(srcKey->type) || !isNumericType(localKey->type)
+        || (result->type != FieldType::Text && result->type != FieldType::Memo))
+        return nullptr;
+    QSqlQuery source = m_db.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4 LIMIT %5")
+                                .arg(q(srcKey->name), q(result->name), q(src->sqlName()), q(rowIdColumn()))
+                                .arg(kMostRows + 1));
+    auto values = std::make_shared<RowScan::LookupValues>();
+    int rows = 0;
+    while (source.next()) {
+        if (++rows > kMostRows)
+            return nullptr;
+        const QVariant key = source.value(0);
+        bool number = false;
+        const double k = key.typeId() == QMetaType::QString || key.isNull() ? 0.0 : key.toDouble(&number);
+        if (!number || std::isnan(k))
+            continue;
+        const QVariant v = source.value(1);
+        // The first row of a key, by row identity, is the one the subquery finds.
+        values->try_emplace(k, v.isNull() ? std::nullopt : std::optional<QByteArray>(v.toString().toUtf8()));
+    }
+    return values;
+}
+
 std::unique_ptr<RowScan> TableComponent::scan(const QList<int> &fields) const
 {
     QList<int> wanted = fields;
@@ -410,13 +447,17 @@ std::unique_ptr<RowScan> TableComponent::scan(const QList<int> &fields) const
     QList<RowScan::Column> columns;
     for (int i : std::as_const(wanted)) {
         const RecordLayout::Field &f = m_layout->at(i);
+        std::shared_ptr<const RowScan::LookupValues> lookup;
         if (i < stored)
             cols.append(column(f.name));
         else if (i >= firstLookup)
-            cols.append(lookupColumn(i - firstLookup));
+            lookup = lookupValues(i - firstLookup);
         else
             continue;
-        columns.append({i, f.type, inputFields.contains(i)});
+        if (i >= firstLookup)
+            cols.append(lookup ? column(m_table->field(m_def->lookups.at(i - firstLookup).keyField)->name)
+                               : lookupColumn(i - firstLookup));
+        columns.append({i, f.type, inputFields.contains(i), lookup});
     }
     QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + q(m_table->sqlName()) + QStringLiteral(" t");

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace molvar {
 
@@ -199,6 +201,7 @@ private:
     void resolveOrder();
     QString selectClause() const;
     QString lookupColumn(int lookup) const;
+    std::shared_ptr<const std::unordered_map<double, std::optional<QByteArray>>> lookupValues(int lookup) const;
     bool searchDriven() const;
     QString matchExpression() const;
     Condition baseCondition() const;

@@ -4,7 +4,6 @@
 #include "deliverynotes.h"
 #include "record.h"
 #include "tablecomponent.h"
-#include "transaction.h"
 
 #include <QDate>
 
@@ -14,11 +13,6 @@ namespace {
 
 const QString kSeries = QStringLiteral("Serie");
 const QString kNumber = QStringLiteral("Albaran");
-
-bool stockControlled(const Record &article)
-{
-    return article.asString(QStringLiteral("Cstock")).trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 

@@ -457,7 +457,8 @@ private Q_SLOTS:
     }
 
     // Field conditions hold in any order, with the range and the word
-    // filter, both ways; an empty number compares as 0.
+    // filter, both ways; an empty number compares as 0 and an empty text as
+    // "".
     void fieldConditions()
     {
         TableComponent w(*m_db, QStringLiteral("clientes"));
@@ -489,6 +490,13 @@ private Q_SLOTS:
         t.clearConditions();
         t.addCondition(QStringLiteral("Descuento"), TableComponent::Comparison::Equal, QVariant());
         QCOMPARE(codesForward(t), QVariantList{2.0});
+        // An empty text, given empty or null, is the empty stored text.
+        t.clearConditions();
+        t.addCondition(QStringLiteral("Razonsoc"), TableComponent::Comparison::Equal, QString());
+        QCOMPARE(t.recordCount(), qint64(5));
+        t.clearConditions();
+        t.addCondition(QStringLiteral("Razonsoc"), TableComponent::Comparison::Equal, QStringLiteral(""));
+        QCOMPARE(t.recordCount(), qint64(5));
         t.clearConditions();
         QCOMPARE(t.recordCount(), qint64(5));
         QVERIFY_THROWS_EXCEPTION(DatabaseError,

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void refusesUnknownTable();
     void scanAmountsAreTheFetchedRecordsAmounts_data();
     void scanAmountsAreTheFetchedRecordsAmounts();
+    void scanLookupsAreTheSubquerysValues();
     void exportedCsvImportsBackUnchanged();
 
 private:
@@ -472,3 +473,56 @@ void TestTableExporter::exportedCsvImportsBackUnchanged()
 
 QTEST_GUILESS_MAIN(TestTableExporter)
 #include "tst_tableexporter.moc"
+
+// A scan serves the lookups into small tables from their values read once;
+// each cell must read as the subquery of a fetched record does: a row with
+// an empty value, no row, an empty key, code 0, a code with decimals.
+void TestTableExporter::scanLookupsAreTheSubquerysValues()
+{
+    const auto clinic = [this](double code, const QVariant &regime) {
+        QVariantMap row{{QStringLiteral("Codigo"), code}};
+        if (regime.isValid())
+            row.insert(QStringLiteral("Iva"), regime);
+        insertRow(*m_db, QStringLiteral("dentistas"), row);
+    };
+    clinic(1, QVariant());
+    clinic(2, QStringLiteral("E"));
+    clinic(0, QStringLiteral("G"));
+    insertRow(*m_db, QStringLiteral("protocolos"), {{QStringLiteral("codigo"), 5.0}, {QStringLiteral("nombre"), QStringLiteral("Coronas ñ")}});
+    const QList<QVariantList> notes = {{1.0, 5.0}, {2.0, QVariant()}, {3.0, 7.0}, {QVariant(), 5.0}, {0.0, 0.0}, {2.5, 5.0}};
+    for (int i = 0; i < notes.size(); ++i) {
+        QVariantMap row{{QStringLiteral("Serie"), QStringLiteral("L")}, {QStringLiteral("Albaran"), double(i + 1)}};
+        if (notes.at(i).at(0).isValid())
+            row.insert(QStringLiteral("Cliente"), notes.at(i).at(0));
+        if (notes.at(i).at(1).isValid())
+            row.insert(QStringLiteral("protocolo"), notes.at(i).at(1));
+        insertRow(*m_db, QStringLiteral("cabalb"), row);
+    }
+    TableComponent t(*m_db, *ComponentCatalog::instance().component(QStringLiteral("alb")));
+    t.setPrimaryOrder();
+    t.open();
+    t.setRange({QStringLiteral("L")}, {QStringLiteral("L")});
+    const QList<Record> fetched = t.fetchAfter(nullptr, 100);
+    QCOMPARE(fetched.size(), notes.size());
+    const int regime = t.layout()->indexOf(QStringLiteral("cliiva"));
+    const int protocol = t.layout()->indexOf(QStringLiteral("nprotoc"));
+    const std::unique_ptr<RowScan> scan = t.scan({regime, protocol, t.layout()->indexOf(QStringLiteral("total"))});
+    int row = 0;
+    while (scan->next()) {
+        const Record &r = fetched.at(row++);
+        for (int field : {regime, protocol}) {
+            const int cell = scan->cellOf(field);
+            QCOMPARE(scan->value(cell), r.value(field));
+            QCOMPARE(scan->isNull(cell), !r.value(field).isValid() || r.value(field).isNull());
+            QByteArrayView text;
+            QCOMPARE(scan->readText(cell, text), !scan->isNull(cell));
+            QCOMPARE(QString::fromUtf8(text), r.value(field).toString());
+        }
+        QCOMPARE(scan->record().value(QStringLiteral("total")), r.value(QStringLiteral("total")));
+    }
+    QCOMPARE(row, fetched.size());
+    QVERIFY(fetched.at(0).value(regime).isNull()); // clinic 1 has no regime
+    QCOMPARE(fetched.at(1).asString(QStringLiteral("cliiva")), QStringLiteral("E"));
+    QCOMPARE(fetched.at(4).asString(QStringLiteral("cliiva")), QStringLiteral("G"));
+    QCOMPARE(fetched.at(0).asString(QStringLiteral("nprotoc")), QStringLiteral("Coronas ñ"));
+}

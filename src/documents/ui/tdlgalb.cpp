@@ -151,19 +151,25 @@ Tdlgalb::Tdlgalb(CompanySession &session, TableComponent &header, double propose
     m_boxes = new HeaderCodeBoxes(session, *this, noteKind());
     m_boxes->setReload([this] { reloadControls(); });
 
+    // Tight margins: the whole note stands on a 1366x768 screen.
     auto *layout = new QVBoxLayout(body());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(buildHeader());
     layout->addWidget(buildInvoiceRow());
     m_pages = new QTabWidget(body());
     m_pages->setObjectName(QStringLiteral("paginas"));
     m_pages->addTab(buildDetailPage(), QStringLiteral(" Detalle albarán "));
     m_pages->addTab(buildTeethPage(), QStringLiteral(" Odontograma anatomico "));
-    layout->addWidget(m_pages, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(buildCommands());
-    bottom->addStretch(1);
-    bottom->addWidget(buildTotals());
-    layout->addLayout(bottom);
+    // The totals and the commands stand beside the pages.
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(m_pages, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(buildTotals());
+    side->addWidget(buildCommands());
+    side->addStretch(1);
+    lower->addLayout(side);
+    layout->addLayout(lower, 1);
 }
 
 Tdlgalb::~Tdlgalb() = default;
@@ -308,10 +314,10 @@ QWidget *Tdlgalb::buildHeader()
     binder().bindCheckBox(substitution, QStringLiteral("Sustitucion"));
     purposes->addWidget(compensation);
     purposes->addWidget(substitution);
-    purposes->addStretch(1);
-    grid->addLayout(purposes, 5, 0, 1, 6);
 
-    auto *test = new QHBoxLayout;
+    // The next fitting test shares the row of the purposes.
+    auto *test = purposes;
+    test->addSpacing(12);
     test->addWidget(new QLabel(QStringLiteral("Fecha próxima prueba"), g));
     test->addWidget(addDate(QStringLiteral("vfpp"), QStringLiteral("Fpp"), g));
     test->addWidget(new QLabel(QStringLiteral("Hora próxima prueba"), g));
@@ -321,7 +327,7 @@ QWidget *Tdlgalb::buildHeader()
     work->setMaximumWidth(120);
     test->addWidget(work);
     test->addStretch(1);
-    grid->addLayout(test, 6, 0, 1, 6);
+    grid->addLayout(test, 5, 0, 1, 6);
 
     // The memo of "Observaciones/Notas", shown over the header on demand.
     m_notesPanel = new QWidget(g);
@@ -334,7 +340,7 @@ QWidget *Tdlgalb::buildHeader()
     connect(closeNotes, &QPushButton::clicked, this, [this] { showNotes(false); });
     notesLayout->addWidget(memo);
     notesLayout->addWidget(closeNotes, 0, Qt::AlignRight);
-    grid->addWidget(m_notesPanel, 0, 0, 7, 6);
+    grid->addWidget(m_notesPanel, 0, 0, 6, 6);
     m_notesPanel->setAutoFillBackground(true);
     m_notesPanel->hide();
     return g;
@@ -373,14 +379,23 @@ QWidget *Tdlgalb::buildInvoiceRow()
 
 QWidget *Tdlgalb::buildDetailPage()
 {
+    // The lines, and beside them the records of the current line.
     auto *page = new QWidget(m_pages);
-    auto *layout = new QVBoxLayout(page);
+    auto *columns = new QHBoxLayout(page);
+    columns->setContentsMargins(2, 2, 2, 2);
+    columns->setSpacing(4);
+    auto *layout = new QVBoxLayout;
+    layout->setSpacing(2);
+    auto *batchLayout = new QVBoxLayout;
+    batchLayout->setSpacing(2);
+    columns->addLayout(layout, 3);
+    columns->addLayout(batchLayout, 2);
 
     m_linesGrid = newGrid(m_linesModel, QStringLiteral("gridlineas"), page);
     m_linesGrid->installEventFilter(this);
     connect(m_linesGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { lineRowChanged(); });
-    layout->addWidget(m_linesGrid, 3);
+    layout->addWidget(m_linesGrid, 1);
     auto *lineButtons = new QHBoxLayout;
     connect(addButton(QStringLiteral("mas"), QStringLiteral("+"), page), &QPushButton::clicked, this,
             qOverload<>(&Tdlgalb::addLine));
@@ -399,7 +414,7 @@ QWidget *Tdlgalb::buildDetailPage()
 
     m_batchesGrid = newGrid(m_batchesModel, QStringLiteral("gridlote"), page);
     connect(m_batchesGrid, &QTableView::doubleClicked, this, &Tdlgalb::editBatch);
-    layout->addWidget(m_batchesGrid, 2);
+    batchLayout->addWidget(m_batchesGrid, 1);
     auto *batchButtons = new QHBoxLayout;
     connect(addButton(QStringLiteral("masl"), QStringLiteral("+"), page), &QPushButton::clicked, this,
             &Tdlgalb::addBatch);
@@ -415,7 +430,7 @@ QWidget *Tdlgalb::buildDetailPage()
     keepFourMoves(m_batchesNavigator);
     batchButtons->addWidget(m_batchesNavigator);
     batchButtons->addStretch(1);
-    layout->addLayout(batchButtons);
+    batchLayout->addLayout(batchButtons);
     return page;
 }
 
@@ -460,7 +475,7 @@ QWidget *Tdlgalb::buildTotals()
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setAlignment(Qt::AlignRight);
-        edit->setMaximumWidth(100);
+        edit->setMaximumWidth(90);
         m_totals.append({edit, field});
         return edit;
     };
@@ -916,8 +931,10 @@ bool Tdlgalb::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn && !m_entering && isVisible()) {
             // Once the focus change is over: the message and the refocus
             // of a refused entry do not run inside it.
+            // Nothing while a line or a record of it is in its editor: the
+            // command that opened it stored the header already.
             QTimer::singleShot(0, this, [this] {
-                if (isVisible() && m_linesGrid->hasFocus())
+                if (isVisible() && m_linesGrid->hasFocus() && !isEditing(*m_lines) && !isEditing(*m_batches))
                     enterLines();
             });
         }
