@@ -210,6 +210,7 @@ void TableComponent::cancelRange()
 void TableComponent::setWordFilter(const QStringList &fields, const QString &text)
 {
     m_filterFields.clear();
+    m_filterAlternatives.clear();
     for (const QString &f : fields) {
         const FieldDef *def = m_table->field(f);
         if (!def)
@@ -220,6 +221,33 @@ void TableComponent::setWordFilter(const QStringList &fields, const QString &tex
     m_searchIndex = SearchIndex::find(m_table->sqlName(), m_filterFields);
     if (m_searchIndex && m_db.engine() == Engine::Sqlite && !m_db.hasTable(m_searchIndex->sqlName()))
         m_searchIndex = nullptr;
+    m_searchDriven = -1;
+    if (isOpen())
+        first();
+}
+
+void TableComponent::setWordFilterAny(const QList<QStringList> &alternatives, const QString &text)
+{
+    if (alternatives.size() == 1) {
+        setWordFilter(alternatives.first(), text);
+        return;
+    }
+    QList<QStringList> checked;
+    for (const QStringList &fields : alternatives) {
+        QStringList names;
+        for (const QString &f : fields) {
+            const FieldDef *def = m_table->field(f);
+            if (!def)
+                throw DatabaseError(OtherError,
+                                    QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
+            names.append(def->name);
+        }
+        checked.append(names);
+    }
+    m_filterFields.clear();
+    m_filterAlternatives = checked;
+    m_filterWords = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    m_searchIndex = nullptr;
     m_searchDriven = -1;
     if (isOpen())
         first();
@@ -247,6 +275,7 @@ void TableComponent::clearConditions()
 void TableComponent::clearWordFilter()
 {
     m_filterFields.clear();
+    m_filterAlternatives.clear();
     m_filterWords.clear();
     m_searchIndex = nullptr;
     m_searchDriven = -1;
@@ -611,6 +640,20 @@ TableComponent::Condition TableComponent::baseCondition() const
             parts.append(haystack + QStringLiteral(" LIKE ? ESCAPE '!'"));
             params.append(TextFold::likeContains(w.left(100)));
         }
+    }
+    if (!m_filterAlternatives.isEmpty() && !m_filterWords.isEmpty()) {
+        // One alternative's fields together hold every word, any alternative.
+        QStringList alternatives;
+        for (const QStringList &fields : m_filterAlternatives) {
+            const QString haystack = SearchIndex{m_table->sqlName(), fields}.foldedExpression(QStringLiteral("t."));
+            QStringList words;
+            for (const QString &w : m_filterWords) {
+                words.append(haystack + QStringLiteral(" LIKE ? ESCAPE '!'"));
+                params.append(TextFold::likeContains(w.left(100)));
+            }
+            alternatives.append(QLatin1Char('(') + words.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+        }
+        parts.append(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
 
     return {parts.join(QStringLiteral(" AND ")), params};

@@ -80,6 +80,11 @@ public:
     void cancelRange();
     // Only records whose folded `fields` contain every word of `text`.
     void setWordFilter(const QStringList &fields, const QString &text);
+    // Only records where at least one of the `alternatives` (each a list of
+    // fields, read together) contains every word of `text`: {{"Nombre"},
+    // {"Nompaciente"}} keeps the records whose one name or the other holds
+    // all the words. No search index serves it.
+    void setWordFilterAny(const QList<QStringList> &alternatives, const QString &text);
     void clearWordFilter();
 
     // Conditions on single fields, joined with and to the range, the master
@@ -270,6 +275,9 @@ private:
     QList<FieldCondition> m_conditions;
     QStringList m_filterFields;
     QStringList m_filterWords;
+    // Set by the word filter of several alternatives (m_filterFields then
+    // empty).
+    QList<QStringList> m_filterAlternatives;
     const struct SearchIndex *m_searchIndex = nullptr;
     // Whether the trigram index drives the filtered query (few matches) or
     // the order's index is scanned and filtered (many): decided once per

@@ -4,6 +4,7 @@
 
 #include "commandtable.h"
 #include "companysession.h"
+#include "documentswindows.h"
 #include "masterswindows.h"
 #include "modalrunner.h"
 #include "shelltestlab.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     {
         qputenv("MOLVAR_WORK_DIR", m_work.path().toLocal8Bit());
         MastersWindows::registerAll();
+        DocumentsWindows::registerAll();
     }
 
     void everyWindowFitsASmallScreen()

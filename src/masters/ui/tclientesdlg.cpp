@@ -701,7 +701,7 @@ bool Tclientesdlg::currentNote()
     return !notes.isEmpty() && !notes.eof();
 }
 
-bool Tclientesdlg::runWindow(const QString &kind)
+bool Tclientesdlg::runWindow(const QString &kind, const QList<QPair<const char *, QVariant>> &properties)
 {
     const WindowRegistry::Factory factory = WindowRegistry::factory(kind);
     if (!factory)
@@ -710,6 +710,8 @@ bool Tclientesdlg::runWindow(const QString &kind)
     auto *dialog = qobject_cast<QDialog *>(window.get());
     if (!dialog)
         return false;
+    for (const auto &p : properties)
+        dialog->setProperty(p.first, p.second);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     const int result = ModalRunner::run(*dialog);
     return result == QDialog::Accepted;
@@ -732,7 +734,9 @@ void Tclientesdlg::newNote()
         PromptService::instance().showError(e);
         return;
     }
-    runWindow(noteEditorKind());
+    // The note editor stores a new note under the next number of its
+    // series when the number is still the one proposed here.
+    runWindow(noteEditorKind(), {{"proposedNumber", notes.asFloat(QStringLiteral("Albaran"))}});
     try {
         if (isEditing(notes))
             notes.cancel();

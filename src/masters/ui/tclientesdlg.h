@@ -121,7 +121,9 @@ private:
     void reloadNoteDetails();
     void reloadInvoiceLines();
     void applySeries(const QString &series);
-    bool runWindow(const QString &kind);
+    // Runs the window of `kind` modally, its `properties` set first (the
+    // note editor's "proposedNumber"); true when it was accepted.
+    bool runWindow(const QString &kind, const QList<QPair<const char *, QVariant>> &properties = {});
     bool currentNote();
     void message(const QString &text);
 

@@ -31,6 +31,17 @@ struct ListWindowDef
         Kind kind = Kind::Count;
     };
 
+    // A command of the window's own on the "Opciones" panel, after
+    // "Eliminar": it runs with the component on the focused record (nothing
+    // happens when no row is focused), and the grid reads again after it.
+    struct Command
+    {
+        QString text;
+        std::function<void(TableComponent &)> run;
+        // A command whose window is not there yet shows disabled.
+        bool enabled = true;
+    };
+
     QString kind;        // window class of the command table: "Tbrwtecnico"
     QString windowName;  // component name, names the layout files: "brwtecnico"
     QString caption;     // "Tecnicos laboratorio"
@@ -39,6 +50,9 @@ struct ListWindowDef
     // Fields whose text the search panel filters by (every word contained);
     // empty: no search panel.
     QStringList searchFields;
+    // Whether each search field must hold every word by itself (a record
+    // is kept when one of them does), instead of the fields read together.
+    bool searchEachField = false;
     // Proposed export file, relative to the program folder.
     QString exportFile = QStringLiteral("exportar/exportar.xls");
     QList<Footer> footer;
@@ -55,6 +69,11 @@ struct ListWindowDef
     // The question before a delete, asked with the component on the record
     // to delete; true deletes. Empty: the standard question.
     std::function<bool(TableComponent &)> confirmDelete;
+    // The delete itself, with the component on the record, once the
+    // question was answered Yes. Empty: the component's remove().
+    std::function<void(TableComponent &)> remove;
+    // The window's own commands, in order.
+    QList<Command> commands;
     // When the window is shown (after its position is restored). Empty:
     // the first record.
     std::function<void(TableComponent &)> onShow;

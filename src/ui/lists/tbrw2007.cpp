@@ -255,6 +255,11 @@ void Tbrw2007::buildPanels()
     QPushButton *add = commandButton(QStringLiteral("Añadir"), m_leftPanel, options);
     QPushButton *modify = commandButton(QStringLiteral("Modificar"), m_leftPanel, options);
     QPushButton *remove = commandButton(QStringLiteral("Eliminar"), m_leftPanel, options);
+    for (const ListWindowDef::Command &command : std::as_const(m_def.commands)) {
+        QPushButton *b = commandButton(command.text, m_leftPanel, options);
+        b->setEnabled(command.enabled && bool(command.run));
+        connect(b, &QPushButton::clicked, this, [this, run = command.run] { runCommand(run); });
+    }
     m_modeButton = commandButton(QStringLiteral("Modo avanzado"), m_leftPanel, options);
     m_modeButton->setObjectName(QStringLiteral("modo"));
     QPushButton *exportButton = commandButton(QStringLiteral("&Exportar"), m_leftPanel, options);
@@ -538,7 +543,10 @@ void Tbrw2007::deleteRecord()
     m_model->setFollowsTable(false);
     try {
         m_context.module->setActiveWindowName(m_def.windowName);
-        m_table->remove();
+        if (m_def.remove)
+            m_def.remove(*m_table);
+        else
+            m_table->remove();
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
@@ -551,6 +559,24 @@ void Tbrw2007::deleteRecord()
     focusViewRow(viewRow);
     updateFooter();
     Q_EMIT dataChanged();
+    refocusGrid();
+}
+
+void Tbrw2007::runCommand(const std::function<void(TableComponent &)> &run)
+{
+    if (!run || !goToFocusedRecord()) {
+        refocusGrid();
+        return;
+    }
+    try {
+        run(*m_table);
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
+    const TableComponent::State state = m_table->state();
+    if (state == TableComponent::State::Edit || state == TableComponent::State::Insert)
+        m_table->cancel();
+    afterChange();
     refocusGrid();
 }
 
@@ -685,7 +711,14 @@ void Tbrw2007::search(const QString &text)
     for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         words.append(w.left(100));
     try {
-        m_table->setWordFilter(m_def.searchFields, words.join(QLatin1Char(' ')));
+        if (m_def.searchEachField) {
+            QList<QStringList> alternatives;
+            for (const QString &field : std::as_const(m_def.searchFields))
+                alternatives.append({field});
+            m_table->setWordFilterAny(alternatives, words.join(QLatin1Char(' ')));
+        } else {
+            m_table->setWordFilter(m_def.searchFields, words.join(QLatin1Char(' ')));
+        }
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
         return;

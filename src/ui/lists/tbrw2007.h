@@ -92,6 +92,8 @@ public:
     void addRecord();
     void modifyRecord();
     void deleteRecord();
+    // One of the declaration's own commands, on the focused record.
+    void runCommand(const std::function<void(TableComponent &)> &run);
     void toggleMode();
     // Loads "Modo simple" under a progress dialog; false when stopped.
     bool loadSimpleMode();

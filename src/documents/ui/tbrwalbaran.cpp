@@ -1,0 +1,129 @@
+#include "tbrwalbaran.h"
+
+#include "deliverynotes.h"
+#include "documentheaders.h"
+#include "documentkind.h"
+#include "documentparameters.h"
+#include "listcontexts.h"
+#include "promptservice.h"
+#include "record.h"
+#include "standardquestions.h"
+#include "tablecomponent.h"
+#include "tdlgalb.h"
+
+#include <memory>
+
+namespace molvar {
+
+namespace {
+
+bool ask(const QString &question)
+{
+    return PromptService::instance().askYesNo(QStringLiteral("Atención"), question, PromptService::Icon::Question,
+                                              PromptService::Answer::Yes);
+}
+
+} // namespace
+
+ListWindowDef Tbrwalbaran::declaration(CompanySession &session)
+{
+    constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
+    constexpr auto Left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto column = [](const QString &field, const QString &title, Qt::Alignment alignment,
+                           GridColumn::Format format = GridColumn::Format::Text) {
+        return GridColumn{field, title, alignment, format};
+    };
+    ListWindowDef s;
+    s.kind = kind();
+    s.windowName = QStringLiteral("brwalbaran");
+    s.caption = QStringLiteral("Albaranes a clinicas");
+    s.component = DocumentKind::note().headerComponent;
+    s.columns = {
+        column(QStringLiteral("Serie"), QStringLiteral("Serie"), Left),
+        column(QStringLiteral("Albaran"), QStringLiteral("Albarán"), Right),
+        column(QStringLiteral("Fecha"), QStringLiteral("Fecha"), Left, GridColumn::Format::Date),
+        column(QStringLiteral("Cliente"), QStringLiteral("Cliente"), Right),
+        column(QStringLiteral("Nombre"), QStringLiteral("Nombre"), Left),
+        column(QStringLiteral("Paciente"), QStringLiteral("Paciente"), Left),
+        column(QStringLiteral("Nompaciente"), QStringLiteral("Nombre paciente"), Left),
+        column(QStringLiteral("Nombrepres"), QStringLiteral("Dentista"), Left),
+        column(QStringLiteral("ctrabajo"), QStringLiteral("Cod.Trabajo"), Left),
+        column(QStringLiteral("Marca"), QStringLiteral("Marca"), Left),
+        column(QStringLiteral("tbase"), QStringLiteral("Base"), Right, GridColumn::Format::Money),
+        column(QStringLiteral("total"), QStringLiteral("Total"), Right, GridColumn::Format::Money),
+        column(QStringLiteral("Serief"), QStringLiteral("Serie fra."), Left),
+        column(QStringLiteral("Factura"), QStringLiteral("Factura"), Right),
+        column(QStringLiteral("Fechafac"), QStringLiteral("Fecha fra."), Left, GridColumn::Format::Date),
+    };
+    s.searchFields = {QStringLiteral("Nombre"), QStringLiteral("Nompaciente")};
+    s.searchEachField = true;
+    s.exportFile = QStringLiteral("exportar/albaranes.xls");
+    s.footer = {{QStringLiteral("Albaran"), ListWindowDef::Footer::Kind::Count},
+                {QStringLiteral("total"), ListWindowDef::Footer::Kind::Sum}};
+
+    // The number "Añadir" proposed, which the editor hands to the store
+    // of a new note.
+    auto proposed = std::make_shared<double>(0);
+    s.prepareNew = [proposed](TableComponent &notes) {
+        *proposed = DocumentHeaders::appendNew(notes, DocumentKind::note(), DocumentParameters::read(notes.database()));
+    };
+    s.editor = [&session, proposed](TableComponent &notes, QWidget *parent) -> QDialog * {
+        const bool inserting = notes.state() == TableComponent::State::Insert;
+        return new Tdlgalb(session, notes, inserting ? *proposed : 0, parent);
+    };
+    s.confirmDelete = &Tbrwalbaran::confirmDelete;
+    s.remove = [](TableComponent &notes) {
+        const Record note = notes.record();
+        if (DeliveryNotes::remove(notes.database(), note.asString(QStringLiteral("Serie")),
+                                  note.asFloat(QStringLiteral("Albaran")))
+            == DeliveryNotes::RemoveResult::Invoiced)
+            PromptService::instance().showMessage(QStringLiteral("Atención"), DeliveryNotes::invoicedDeleteMessage(),
+                                                  PromptService::Icon::Warning);
+    };
+    // The print dialogs and the invoice editor are not there yet.
+    s.commands = {
+        {QStringLiteral("Imprimir"), {}, false},
+        {QStringLiteral("Imprimir varios albaranes"), {}, false},
+        {QStringLiteral("Imprimir declaración conformidad"), {}, false},
+        {QStringLiteral("Cerrar"), &Tbrwalbaran::closeNote, true},
+        {QStringLiteral("Abrir albarán cerrado"), &Tbrwalbaran::reopenNote, true},
+        {QStringLiteral("Facturar albarán"), {}, false},
+        {QStringLiteral("Facturar varios albaranes"), {}, false},
+    };
+    return s;
+}
+
+bool Tbrwalbaran::confirmDelete(TableComponent &notes)
+{
+    if (notes.asFloat(QStringLiteral("Factura")) != 0.0) {
+        PromptService::instance().showMessage(QStringLiteral("Atención"), DeliveryNotes::invoicedDeleteMessage(),
+                                              PromptService::Icon::Warning);
+        return false;
+    }
+    return StandardQuestions::confirmDelete();
+}
+
+void Tbrwalbaran::closeNote(TableComponent &notes)
+{
+    if (!DeliveryNotes::canClose(notes.record()))
+        return;
+    if (!ask(DeliveryNotes::closeQuestion()) || !ask(DeliveryNotes::closeConfirmQuestion()))
+        return;
+    DeliveryNotes::close(notes, DeliveryNotes::CloseFrom::List);
+}
+
+void Tbrwalbaran::reopenNote(TableComponent &notes)
+{
+    if (!DeliveryNotes::canReopen(notes.record()))
+        return;
+    if (!ask(DeliveryNotes::reopenQuestion()))
+        return;
+    DeliveryNotes::reopen(notes);
+}
+
+Tbrwalbaran::Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *parent)
+    : Tbrw2007(declaration(session), ListContexts::company(session), selectionMode, parent)
+{
+}
+
+} // namespace molvar

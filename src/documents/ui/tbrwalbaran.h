@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tbrw2007.h"
+
+namespace molvar {
+
+class CompanySession;
+
+// "Albaranes a clinicas" (menu "Albaranes clinicas"): the grid list window
+// of the delivery notes.
+//
+//  - "Añadir" appends a note of series "A" with the next number and the
+//    defaults of a new note (DocumentHeaders::appendNew) and opens Tdlgalb
+//    with that number proposed; "Modificar" opens it on the focused note;
+//  - "Eliminar" refuses an invoiced note, asks the standard question and
+//    deletes the note with its lines and their batch records, giving the
+//    stock back (DeliveryNotes::remove, logged);
+//  - "Cerrar" and "Abrir albarán cerrado" close (two questions) and reopen
+//    (one question) the focused note, silently nothing when it is not in
+//    the state for it;
+//  - the print and invoice commands wait for their windows (disabled);
+//  - the search keeps the notes whose clinic name holds every word, or
+//    whose patient name does; the export proposes "exportar/albaranes.xls".
+class Tbrwalbaran : public Tbrw2007
+{
+    Q_OBJECT
+
+public:
+    static QString kind() { return QStringLiteral("Tbrwalbaran"); }
+    static ListWindowDef declaration(CompanySession &session);
+
+    // The commands of the list on the note current in `notes`.
+    static void closeNote(TableComponent &notes);
+    static void reopenNote(TableComponent &notes);
+    static bool confirmDelete(TableComponent &notes);
+
+    Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
+};
+
+} // namespace molvar
