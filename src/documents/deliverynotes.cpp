@@ -2,14 +2,10 @@
 
 #include "database.h"
 #include "databaseerror.h"
-#include "componentcatalog.h"
-#include "componentdef.h"
-#include "deletionlog.h"
 #include "dialect.h"
 #include "documentkind.h"
 #include "documentlines.h"
 #include "record.h"
-#include "recordlocker.h"
 #include "tablecomponent.h"
 #include "transaction.h"
 
@@ -108,54 +104,9 @@ DeliveryNotes::RemoveResult DeliveryNotes::remove(Database &db, const QString &s
     if (!notInvoiced(*header))
         return RemoveResult::Invoiced;
 
-    // Every stock-controlled line gives its quantity back, one statement
-    // per line, so that a line's article moves however often it repeats.
-    QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
-                                  .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
-                                       q(kind.linesTable), q(kSeries), q(kNumber)),
-                              {series, number});
-    // Read to the end before any other statement: on PostgreSQL rows
-    // stream, and the next statement on the connection would cut them off.
-    QList<qint64> rows;
-    QList<std::pair<QString, double>> taken;
-    while (lines.next()) {
-        rows.append(lines.value(0).toLongLong());
-        taken.append({lines.value(1).toString(), lines.value(2).toDouble()});
-    }
-    lines.finish();
-    for (qint64 row : std::as_const(rows)) {
-        if (db.locker().isLockedByOther(kind.linesTable, row))
-            throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
-    }
-    for (const auto &[ref, quantity] : taken) {
-        if (ref.trimmed().isEmpty() || quantity == 0)
-            continue;
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
-                    .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
-                         q(QStringLiteral("Cstock"))),
-                {quantity, ref.trimmed()});
-    }
-    if (!taken.isEmpty())
-        db.noteChanged(QStringLiteral("articulos"));
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.linesTable), q(kSeries), q(kNumber)),
-            {series, number});
-    db.noteChanged(kind.linesTable);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                .arg(q(QStringLiteral("caracprote1")), q(kSeries), q(QStringLiteral("Numfra"))),
-            {series, number});
-    db.noteChanged(QStringLiteral("caracprote1"));
-
-    TableComponent notes(db, kind.headerTable);
-    notes.setPageSize(2);
-    notes.open();
-    if (!notes.findKey({series, number}))
+    DocumentLines::removeAll(kind, db, series, number, true);
+    if (!DocumentLines::removeHeader(kind, db, series, number, logWindow))
         return RemoveResult::NotFound;
-    if (!logWindow.isNull()) {
-        const ComponentDef *def = ComponentCatalog::instance().mainComponentOf(kind.headerTable);
-        if (def && !def->logLabel.isEmpty())
-            DeletionLog::write(db, def->logLabel, DeletionLog::describe(notes.record(), def->logFields), logWindow);
-    }
-    notes.remove();
     tx.commit();
     return RemoveResult::Removed;
 }

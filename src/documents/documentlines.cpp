@@ -1,8 +1,11 @@
 #include "documentlines.h"
 
 #include "batchrecords.h"
+#include "componentcatalog.h"
+#include "componentdef.h"
 #include "database.h"
 #include "databaseerror.h"
+#include "deletionlog.h"
 #include "dialect.h"
 #include "documentkind.h"
 #include "documenttotals.h"
@@ -131,6 +134,57 @@ void DocumentLines::storeBases(const DocumentKind &kind, Database &db, const QSt
                   {double(DocumentTotals::rnd2(bases[0])), double(DocumentTotals::rnd2(bases[1])),
                    double(DocumentTotals::rnd2(bases[2])), series, number});
     db.noteChanged(kind.headerTable);
+}
+
+void DocumentLines::removeAll(const DocumentKind &kind, Database &db, const QString &series, double number,
+                              bool giveBackStock)
+{
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
+                                  .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
+                                       q(kind.linesTable), q(kSeries), q(kNumber)),
+                              {series, number});
+    // Read to the end before any other statement: on PostgreSQL rows
+    // stream, and the next statement on the connection would cut them off.
+    QList<qint64> rows;
+    QList<std::pair<QString, double>> taken;
+    while (lines.next()) {
+        rows.append(lines.value(0).toLongLong());
+        taken.append({lines.value(1).toString(), lines.value(2).toDouble()});
+    }
+    lines.finish();
+    for (qint64 row : std::as_const(rows))
+        refuseLockedByOther(db, kind.linesTable, row);
+    // One statement per line, so that an article moves however often it
+    // repeats.
+    if (giveBackStock) {
+        for (const auto &[ref, quantity] : std::as_const(taken))
+            moveStock(db, ref, quantity);
+    }
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.linesTable), q(kSeries), q(kNumber)),
+            {series, number});
+    db.noteChanged(kind.linesTable);
+    if (kind.hasBatches) {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kBatches), q(kSeries), q(QStringLiteral("Numfra"))),
+                {series, number});
+        db.noteChanged(kBatches);
+    }
+}
+
+bool DocumentLines::removeHeader(const DocumentKind &kind, Database &db, const QString &series, double number,
+                                 const QString &logWindow)
+{
+    TableComponent headers(db, kind.headerTable);
+    headers.setPageSize(2);
+    headers.open();
+    if (!headers.findKey({series, number}))
+        return false;
+    if (!logWindow.isNull()) {
+        const ComponentDef *def = ComponentCatalog::instance().mainComponentOf(kind.headerTable);
+        if (def && !def->logLabel.isEmpty())
+            DeletionLog::write(db, def->logLabel, DeletionLog::describe(headers.record(), def->logFields), logWindow);
+    }
+    headers.remove();
+    return true;
 }
 
 void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)

@@ -57,6 +57,18 @@ public:
     static bool remove(const DocumentKind &kind, Database &db, const QString &series, double number,
                        double lineNumber);
 
+    // Inside the caller's transaction: deletes every line of the document
+    // (refused with RecordLocked when another session edits one) and, on a
+    // note, their feature and batch records; `giveBackStock` returns each
+    // stock-controlled line's quantity to its article.
+    static void removeAll(const DocumentKind &kind, Database &db, const QString &series, double number,
+                          bool giveBackStock);
+    // Inside the caller's transaction: deletes the header, writing its
+    // deletion log entry naming `logWindow` unless that is null. False when
+    // there is no such document.
+    static bool removeHeader(const DocumentKind &kind, Database &db, const QString &series, double number,
+                             const QString &logWindow);
+
     // Recomputes and stores the bases of a document from its lines, inside
     // the caller's transaction (which must hold the header's row lock on
     // PostgreSQL: see lockHeader()).

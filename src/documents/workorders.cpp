@@ -6,14 +6,12 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "dataerrors.h"
-#include "deletionlog.h"
 #include "dialect.h"
 #include "documentheaders.h"
 #include "documentkind.h"
 #include "documentlines.h"
 #include "documentparameters.h"
 #include "record.h"
-#include "recordlocker.h"
 #include "tablecomponent.h"
 #include "transaction.h"
 
@@ -53,48 +51,10 @@ WorkOrders::RemoveResult WorkOrders::remove(Database &db, const QString &series,
     if (!header)
         return RemoveResult::NotFound;
 
-    QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
-                                  .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
-                                       q(kind.linesTable), q(kSeries), q(kNumber)),
-                              {series, number});
-    // Read to the end before any other statement: on PostgreSQL rows
-    // stream, and the next statement on the connection would cut them off.
-    QList<qint64> rows;
-    QList<std::pair<QString, double>> taken;
-    while (lines.next()) {
-        rows.append(lines.value(0).toLongLong());
-        taken.append({lines.value(1).toString(), lines.value(2).toDouble()});
-    }
-    lines.finish();
-    for (qint64 row : std::as_const(rows)) {
-        if (db.locker().isLockedByOther(kind.linesTable, row))
-            throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
-    }
     // A transferred order's stock now belongs to its delivery note.
-    if (!isTransferred(*header)) {
-        for (const auto &[ref, quantity] : taken) {
-            if (ref.trimmed().isEmpty() || quantity == 0)
-                continue;
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
-                        .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
-                             q(QStringLiteral("Cstock"))),
-                    {quantity, ref.trimmed()});
-            db.noteChanged(QStringLiteral("articulos"));
-        }
-    }
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.linesTable), q(kSeries), q(kNumber)),
-            {series, number});
-    db.noteChanged(kind.linesTable);
-
-    TableComponent orders(db, kind.headerTable);
-    orders.setPageSize(2);
-    orders.open();
-    if (!orders.findKey({series, number}))
+    DocumentLines::removeAll(kind, db, series, number, !isTransferred(*header));
+    if (!DocumentLines::removeHeader(kind, db, series, number, logWindow))
         return RemoveResult::NotFound;
-    const ComponentDef *def = ComponentCatalog::instance().mainComponentOf(kind.headerTable);
-    if (def && !def->logLabel.isEmpty())
-        DeletionLog::write(db, def->logLabel, DeletionLog::describe(orders.record(), def->logFields), logWindow);
-    orders.remove();
     tx.commit();
     return RemoveResult::Removed;
 }
