@@ -624,6 +624,21 @@ private Q_SLOTS:
         QCOMPARE(note(notes->asFloat(QStringLiteral("Albaran"))).asFloat(QStringLiteral("Base1")), 240.0);
         QCOMPARE(notes->state(), TableComponent::State::Edit);
 
+        // Enter in the lines opens the current line, as it is stored.
+        double quantityShown = 0;
+        ModalRunner::setHook([&](QDialog &d) {
+            if (auto *line = qobject_cast<Tdlgalb1 *>(&d))
+                quantityShown = line->table().state() == TableComponent::State::Edit
+                    ? line->table().asFloat(QStringLiteral("Cantidad"))
+                    : -1;
+            return int(QDialog::Rejected);
+        });
+        editor->linesGrid()->setFocus();
+        editor->linesGrid()->setCurrentIndex(editor->linesModel().index(0, 0));
+        QTest::keyClick(editor->linesGrid(), Qt::Key_Return);
+        QCOMPARE(quantityShown, 2.0);
+        QCOMPARE(stockOf(QStringLiteral("COR")), 3.0);
+
         // Deleting it asks the standard question and gives the stock back.
         m_lab->prompts.clear();
         m_lab->prompts.queueAnswer(Answer::Yes);
