@@ -91,6 +91,12 @@ QList<SchemaBuilder::PhysicalIndex> SchemaBuilder::physicalIndexes(const TableDe
         out.append({named(base + QStringLiteral("__") + ix.name, ix.fields), canonical(table, ix.fields), false});
     if (!table.defaultOrder.isEmpty() && !covered(canonical(table, table.defaultOrder)))
         out.append({named(base + QStringLiteral("__orden"), table.defaultOrder), canonical(table, table.defaultOrder), false});
+    // The next automatic number is the largest + 1: an index makes that one
+    // step instead of a pass over the table.
+    for (const FieldDef &f : table.fields) {
+        if (f.type == FieldType::AutoInc && !covered({f.name}))
+            out.append({base + QStringLiteral("__auto_") + f.name.toLower(), {f.name}, false});
+    }
     int n = 0;
     for (const ComponentDef &c : ComponentCatalog::instance().components()) {
         if (c.table != base || c.orderFields.isEmpty() || !c.indexName.isEmpty())

@@ -1345,16 +1345,21 @@ void TableComponent::assignAutoIncrements()
         const RecordLayout::Field &f = m_layout->at(i);
         if (f.type != FieldType::AutoInc || !m_buffer.value(i).isNull())
             continue;
-        if (m_db.engine() == Engine::Postgresql) {
-            // Serialise the numbering of this table between sessions until
-            // the insert's transaction ends.
-            m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
-                      {QVariant(m_db.location() + QLatin1Char('.') + m_table->sqlName() + QLatin1Char('.') + f.name)});
-        }
-        const QVariant max = m_db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(q(f.name), q(m_table->sqlName())));
-        m_buffer.setValue(i, max.isNull() ? 1 : max.toLongLong() + 1);
+        m_buffer.setValue(i, nextAutoIncrement(m_db, *m_table, f.name));
         m_dirty[i] = true;
     }
+}
+
+qint64 TableComponent::nextAutoIncrement(Database &db, const TableDef &table, const QString &field)
+{
+    if (db.engine() == Engine::Postgresql) {
+        // Serialise the numbering of this table between sessions until
+        // the insert's transaction ends.
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                {QVariant(db.location() + QLatin1Char('.') + table.sqlName() + QLatin1Char('.') + field)});
+    }
+    const QVariant max = db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(q(field), q(table.sqlName())));
+    return max.isNull() ? 1 : max.toLongLong() + 1;
 }
 
 void TableComponent::doInsert()

@@ -176,6 +176,11 @@ public:
     void cancel();
     void remove(); // delete the current record
 
+    // The number an automatic field of `table` takes next (the largest + 1,
+    // 1 for the first), inside the caller's write transaction, which on
+    // PostgreSQL it holds as the table's numbering lock until it ends.
+    static qint64 nextAutoIncrement(Database &db, const TableDef &table, const QString &field);
+
     // --- hooks ------------------------------------------------------------
     // Replaces every before-delete step.
     void setBeforeDelete(RecordHook hook) { m_beforeDelete = std::move(hook); }

@@ -6,7 +6,10 @@
 #include "documentkind.h"
 #include "documentlines.h"
 #include "record.h"
+#include "rowwriter.h"
+#include "schemacatalog.h"
 #include "tablecomponent.h"
+#include "tabledef.h"
 #include "transaction.h"
 
 #include <QSqlQuery>
@@ -77,16 +80,14 @@ void copyRows(Database &db, const QString &table, const QString &link, const QVa
     source.finish();
     if (rows.isEmpty())
         return;
-    TableComponent records(db, QStringLiteral("caracprote1"));
-    records.setPageSize(2);
-    records.open();
-    for (const QVariantList &row : rows) {
-        BatchRecords::appendFor(records, series, number, lineNumber);
-        records.setValue(QStringLiteral("codigo"), row.at(0));
-        for (int i = 0; i < materialFields().size(); ++i)
-            records.setValue(materialFields().at(i), row.at(i + 1));
-        records.post();
-    }
+    // In declared order: Serie, Numfra, nlinea, Autoinc, codigo, Descripcion,
+    // Distribuidor, Marca, Modelo, Lote.
+    const TableDef &records = *SchemaCatalog::instance().table(QStringLiteral("caracprote1"));
+    qint64 next = TableComponent::nextAutoIncrement(db, records, QStringLiteral("Autoinc"));
+    RowWriter writer(db, records);
+    for (const QVariantList &row : rows)
+        writer.insert(QVariantList{series, number, lineNumber, next++} + row);
+    db.noteChanged(records.sqlName());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace molvar {
 
@@ -26,10 +27,12 @@ QString wholeNumber(double value)
 
 double DocumentHeaders::nextNumber(Database &db, const DocumentKind &kind, const QString &series)
 {
-    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
-                                        .arg(Dialect::quote(kNumber), Dialect::quote(kind.headerTable),
-                                             Dialect::quote(kSeries)),
-                                    {series});
+    QSqlQuery &max = db.execCached(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
+                                       .arg(Dialect::quote(kNumber), Dialect::quote(kind.headerTable),
+                                            Dialect::quote(kSeries)),
+                                   {series});
+    const QVariant last = max.next() ? max.value(0) : QVariant();
+    max.finish();
     return (last.isNull() ? 0.0 : last.toDouble()) + 1.0;
 }
 

@@ -8,6 +8,7 @@
 #include "documenttotals.h"
 #include "record.h"
 #include "recordlocker.h"
+#include "storedrow.h"
 #include "tablecomponent.h"
 #include "transaction.h"
 
@@ -38,10 +39,10 @@ void moveStock(Database &db, const QString &code, double delta)
 {
     if (code.trimmed().isEmpty() || delta == 0)
         return;
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
-                .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
-                     q(QStringLiteral("Cstock"))),
-            {delta, code.trimmed()});
+    db.execCached(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
+                      .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
+                           q(QStringLiteral("Cstock"))),
+                  {delta, code.trimmed()});
     db.noteChanged(QStringLiteral("articulos"));
 }
 
@@ -92,40 +93,28 @@ QString DocumentLines::unmatchedRateQuestion(double rate)
 std::optional<Record> DocumentLines::lockHeader(const DocumentKind &kind, Database &db, const QString &series,
                                                 double number)
 {
-    QSqlQuery lock = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?%5")
-                                 .arg(q(QStringLiteral("_id")), q(kind.headerTable), q(kSeries), q(kNumber),
-                                      db.dialect().rowLockSuffix()),
-                             {series, number});
-    if (!lock.next())
-        return std::nullopt;
-    const qint64 rowId = lock.value(0).toLongLong();
-    lock.finish();
-    refuseLockedByOther(db, kind.headerTable, rowId);
-    TableComponent headers(db, kind.headerTable);
-    headers.setPageSize(2);
-    headers.open();
-    if (!headers.findKey({series, number}))
-        return std::nullopt;
-    return headers.record();
+    auto header = StoredRow::read(db, kind.headerTable, {kSeries, kNumber}, {series, number}, true);
+    if (header)
+        refuseLockedByOther(db, kind.headerTable, header->rowId());
+    return header;
 }
 
 void DocumentLines::recomputeBases(const DocumentKind &kind, Database &db, const QString &series, double number)
 {
-    const auto header = [&] {
-        TableComponent headers(db, kind.headerTable);
-        headers.setPageSize(2);
-        headers.open();
-        return headers.findKey({series, number}) ? std::optional<Record>(headers.record()) : std::nullopt;
-    }();
-    if (!header)
-        return;
-    const std::array<double, 3> rates = ratesOf(*header);
+    const auto header = StoredRow::read(db, kind.headerTable, {kSeries, kNumber}, {series, number});
+    if (header)
+        storeBases(kind, db, series, number, ratesOf(*header));
+}
+
+void DocumentLines::storeBases(const DocumentKind &kind, Database &db, const QString &series, double number,
+                               const std::array<double, 3> &rates)
+{
     std::array<long double, 3> bases{};
-    QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
-                                  .arg(q(QStringLiteral("Precio")), q(QStringLiteral("Dto")),
-                                       q(QStringLiteral("Cantidad")), q(QStringLiteral("Iva")),
-                                       q(kind.linesTable), q(kSeries), q(kNumber)),
-                              {series, number});
+    QSqlQuery &lines = db.execCached(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
+                                         .arg(q(QStringLiteral("Precio")), q(QStringLiteral("Dto")),
+                                              q(QStringLiteral("Cantidad")), q(QStringLiteral("Iva")),
+                                              q(kind.linesTable), q(kSeries), q(kNumber)),
+                                     {series, number});
     while (lines.next()) {
         DocumentTotals::NoteLineInput in{lines.value(0).toDouble(), lines.value(1).toDouble(),
                                          lines.value(2).toDouble(), 0.0};
@@ -135,11 +124,12 @@ void DocumentLines::recomputeBases(const DocumentKind &kind, Database &db, const
         if (base && amounts.importe)
             bases[*base] += *amounts.importe;
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ?")
-                .arg(q(kind.headerTable), q(QStringLiteral("Base1")), q(QStringLiteral("Base2")),
-                     q(QStringLiteral("Base3")), q(kSeries), q(kNumber)),
-            {double(DocumentTotals::rnd2(bases[0])), double(DocumentTotals::rnd2(bases[1])),
-             double(DocumentTotals::rnd2(bases[2])), series, number});
+    lines.finish();
+    db.execCached(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ?")
+                      .arg(q(kind.headerTable), q(QStringLiteral("Base1")), q(QStringLiteral("Base2")),
+                           q(QStringLiteral("Base3")), q(kSeries), q(kNumber)),
+                  {double(DocumentTotals::rnd2(bases[0])), double(DocumentTotals::rnd2(bases[1])),
+                   double(DocumentTotals::rnd2(bases[2])), series, number});
     db.noteChanged(kind.headerTable);
 }
 
@@ -175,9 +165,11 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
         }
         stored.finish();
     } else {
-        const QVariant last = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ?")
-                                            .arg(q(kind.lineNumber), q(kind.linesTable), q(kSeries), q(kNumber)),
-                                        {series, number});
+        QSqlQuery &max = db.execCached(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ?")
+                                           .arg(q(kind.lineNumber), q(kind.linesTable), q(kSeries), q(kNumber)),
+                                       {series, number});
+        const QVariant last = max.next() ? max.value(0) : QVariant();
+        max.finish();
         lines.setValue(kind.lineNumber, (last.isNull() ? 0.0 : last.toDouble()) + 1.0);
     }
 
@@ -191,16 +183,13 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
     lines.post();
 
     if (kind.hasBatches && !ref.trimmed().isEmpty() && !sameCode(ref, previousRef)) {
-        const QVariant composite = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                 .arg(q(QStringLiteral("Compuesto")), q(QStringLiteral("articulos")),
-                                                      q(QStringLiteral("Codigo"))),
-                                             {ref.trimmed()});
-        if (composite.toString().trimmed().toUpper() == QLatin1String("S")) {
+        const auto article = StoredRow::read(db, QStringLiteral("articulos"), {QStringLiteral("Codigo")}, {ref.trimmed()});
+        if (article && article->asString(QStringLiteral("Compuesto")).trimmed().toUpper() == QLatin1String("S")) {
             BatchRecords::addCompositeList(db, ref, series, number, lineNumber);
             db.noteChanged(kBatches);
         }
     }
-    recomputeBases(kind, db, series, number);
+    storeBases(kind, db, series, number, ratesOf(*header));
     tx.commit();
 }
 
@@ -242,7 +231,7 @@ bool DocumentLines::remove(const DocumentKind &kind, Database &db, const QString
             db.noteChanged(kBatches);
         }
     }
-    recomputeBases(kind, db, series, number);
+    storeBases(kind, db, series, number, ratesOf(*header));
     tx.commit();
     return true;
 }

@@ -72,6 +72,11 @@ public:
     static QString unmatchedRateQuestion(double rate);
     static QString saveFailedMessage() { return QStringLiteral("error al grabar linea"); }
     static QString readOnlyMessage(const DocumentKind &kind);
+
+private:
+    // Stores the bases of the document from its lines and the rates given.
+    static void storeBases(const DocumentKind &kind, Database &db, const QString &series, double number,
+                           const std::array<double, 3> &rates);
 };
 
 } // namespace molvar

@@ -2,16 +2,13 @@
 
 #include "database.h"
 #include "record.h"
-#include "tablecomponent.h"
+#include "storedrow.h"
 
 namespace molvar {
 
 Record DocumentParameters::read(Database &db)
 {
-    TableComponent parameters(db, QStringLiteral("parametros"));
-    parameters.setPageSize(2);
-    parameters.open();
-    return parameters.record();
+    return StoredRow::read(db, QStringLiteral("parametros"), {}, {}).value_or(Record());
 }
 
 double DocumentParameters::rateForClass(const Record &parameters, const QString &vatClass)

@@ -2,7 +2,7 @@
 
 #include "documentparameters.h"
 #include "record.h"
-#include "tablecomponent.h"
+#include "storedrow.h"
 
 namespace molvar {
 
@@ -21,12 +21,10 @@ std::optional<LinePricing::Article> LinePricing::article(Database &db, const QSt
     const QString key = code.trimmed();
     if (key.isEmpty())
         return std::nullopt;
-    TableComponent articles(db, QStringLiteral("articulos"));
-    articles.setPageSize(2);
-    articles.open();
-    if (!articles.findKey({key}))
+    const auto found = StoredRow::read(db, QStringLiteral("articulos"), {QStringLiteral("Codigo")}, {key});
+    if (!found)
         return std::nullopt;
-    const Record &r = articles.record();
+    const Record &r = *found;
     Article a;
     a.code = r.asString(QStringLiteral("Codigo"));
     a.description = r.asString(QStringLiteral("Descripcion"));

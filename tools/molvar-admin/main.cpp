@@ -17,6 +17,7 @@
 #include "readonlylogin.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
+#include "schemabuilder.h"
 #include "tablecomponent.h"
 #include "tableexporter.h"
 #include "tdm2.h"
@@ -44,7 +45,7 @@ QString usageText()
         "Uso: molvar-admin [--home CARPETA] ORDEN [ARGUMENTOS]\n"
         "\n"
         "Órdenes:\n"
-        "  init                                prepara la carpeta de datos y las tablas globales\n"
+        "  init                                prepara la carpeta de datos, las tablas globales y las de cada empresa\n"
         "  company create CÓDIGO NOMBRE AÑO    crea una empresa\n"
         "  company list                        lista las empresas: código, nombre y año\n"
         "  company delete CÓDIGO               borra una empresa con todos sus datos\n"
@@ -145,6 +146,13 @@ void runInit(const Workspace &ws, const QStringList &args)
     ws.initialize();
     // A new installation starts with the provinces; a lab's own are kept.
     ReferenceData::fillProvinces(*openGlobal(ws));
+    // Companies made by an earlier version get the tables and indexes
+    // declared since (building the schema only adds what is missing).
+    {
+        Tdm2 globals(openGlobal(ws));
+        for (const CompanyService::Company &c : CompanyService(ws, globals).list())
+            SchemaBuilder::create(*ws.openCompany(c.code), DatabaseKind::Company);
+    }
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
     if (ws.engine().engine != Engine::Postgresql)
         return;
