@@ -6,7 +6,7 @@
 // header then shows, the batch editor's material, the note list's
 // commands (new numbers, the delete of an invoiced note, closing and
 // reopening, the search by clinic or by patient) and the patient editor's
-// "Nuevo".
+// "Nuevo"; the line editor of work orders.
 
 #include "codebox.h"
 #include "companysession.h"
@@ -31,6 +31,7 @@
 #include "tdlgalb.h"
 #include "tdlgalb1.h"
 #include "tdlgalb2.h"
+#include "tdlgpar1.h"
 #include "tdm1.h"
 #include "windowregistry.h"
 
@@ -624,6 +625,21 @@ private Q_SLOTS:
         QCOMPARE(note(notes->asFloat(QStringLiteral("Albaran"))).asFloat(QStringLiteral("Base1")), 240.0);
         QCOMPARE(notes->state(), TableComponent::State::Edit);
 
+        // Enter in the lines opens the current line, as it is stored.
+        double quantityShown = 0;
+        ModalRunner::setHook([&](QDialog &d) {
+            if (auto *line = qobject_cast<Tdlgalb1 *>(&d))
+                quantityShown = line->table().state() == TableComponent::State::Edit
+                    ? line->table().asFloat(QStringLiteral("Cantidad"))
+                    : -1;
+            return int(QDialog::Rejected);
+        });
+        editor->linesGrid()->setFocus();
+        editor->linesGrid()->setCurrentIndex(editor->linesModel().index(0, 0));
+        QTest::keyClick(editor->linesGrid(), Qt::Key_Return);
+        QCOMPARE(quantityShown, 2.0);
+        QCOMPARE(stockOf(QStringLiteral("COR")), 3.0);
+
         // Deleting it asks the standard question and gives the stock back.
         m_lab->prompts.clear();
         m_lab->prompts.queueAnswer(Answer::Yes);
@@ -680,6 +696,35 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("linalb")), 1);
         QCOMPARE(editor->totalText(QStringLiteral("Base1")), QStringLiteral("0,00"));
         editor->reject();
+    }
+
+    // The work order's line editor is the same editor: its article picker
+    // opens on F2 only, and the reference fills the line as on a note.
+    void workOrderLineEditorPicksOnlyWhenAsked()
+    {
+        std::unique_ptr<TableComponent> orders = module().openCursor(QStringLiteral("par"));
+        const double proposed
+            = DocumentHeaders::appendNew(*orders, DocumentKind::workOrder(), DocumentParameters::read(db()));
+        orders->setValue(QStringLiteral("Cliente"), 1.0);
+        DocumentHeaders::store(*orders, DocumentKind::workOrder(), proposed);
+        orders->edit();
+        std::unique_ptr<TableComponent> lines = module().openCursor(QStringLiteral("lpar"), orders.get());
+        lines->append();
+        lines->setValue(QStringLiteral("Iva"), 21.0);
+        Tdlgpar1 editor(session(), *lines, orders->record(), QStringLiteral("1"));
+        QVERIFY(showActive(editor));
+        QCoreApplication::processEvents();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Partes de trabajo"));
+        QCOMPARE(m_picked, QStringList());
+        QTest::keyClick(editor.referenceEdit(), Qt::Key_F2);
+        QCOMPARE(m_picked, QStringList{QStringLiteral("Tbrwmateriales")});
+        type(editor.referenceEdit(), QStringLiteral("COR"));
+        type(editor.quantityEdit(), QStringLiteral("1"));
+        QCOMPARE(lines->asFloat(QStringLiteral("Precio")), 100.0);
+        editor.okButton()->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(count(QStringLiteral("linpar")), 1);
+        QCOMPARE(stockOf(QStringLiteral("COR")), 4.0);
     }
 
     // A batch record through its editor: an unknown material keeps the

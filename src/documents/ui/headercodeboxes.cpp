@@ -81,7 +81,7 @@ QString HeaderCodeBoxes::hint(HeaderLookups::Master master)
     case HeaderLookups::Master::Technician:
         return QStringLiteral("Selección tecnico");
     case HeaderLookups::Master::TestType:
-        return QStringLiteral("Selección tipo prueba");
+        return QStringLiteral("Selección tipo de prueba");
     case HeaderLookups::Master::Protocol:
         // The protocol's button carries the technician's hint.
         return QStringLiteral("Selección tecnico");
@@ -200,7 +200,8 @@ CodeBox *HeaderCodeBoxes::patientBox(const QString &objectName, QWidget *parent)
     return box;
 }
 
-CodeBox *HeaderCodeBoxes::prescriberBox(const QString &objectName, QWidget *parent)
+CodeBox *HeaderCodeBoxes::prescriberBox(const QString &objectName, QWidget *parent, ZeroCode zero,
+                                        const QString &hint)
 {
     constexpr auto master = HeaderLookups::Master::Prescriber;
     CodeBox *box = newBox(objectName, m_kind.prescriber, parent);
@@ -211,9 +212,11 @@ CodeBox *HeaderCodeBoxes::prescriberBox(const QString &objectName, QWidget *pare
             setValues({{m_kind.prescriber, values.number(kind)}, {m_kind.prescriberName, values.name(kind)}});
             reload();
         },
-        hint(master));
-    box->setCheck([this] {
+        hint);
+    box->setCheck([this, zero] {
         const double code = m_editor.table().asFloat(m_kind.prescriber);
+        if (code == 0.0 && zero == ZeroCode::Accepted)
+            return true;
         std::optional<QString> name;
         try {
             name = HeaderLookups::name(m_editor.table().database(), HeaderLookups::Master::Prescriber, code);

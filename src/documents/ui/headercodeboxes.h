@@ -48,7 +48,12 @@ public:
 
     CodeBox *clinicBox(const QString &objectName, QWidget *parent);
     CodeBox *patientBox(const QString &objectName, QWidget *parent);
-    CodeBox *prescriberBox(const QString &objectName, QWidget *parent);
+    // The prescriber: the note looks every code up, 0 too ("Selección
+    // dentista/prescriptor"); the work order takes 0 as no prescriber
+    // ("Selección dentista").
+    enum class ZeroCode { LookedUp, Accepted };
+    CodeBox *prescriberBox(const QString &objectName, QWidget *parent, ZeroCode zero = ZeroCode::LookedUp,
+                           const QString &hint = QStringLiteral("Selección dentista/prescriptor"));
     // A code table: `codeField` holds the code, `nameField` (may be empty)
     // receives its name.
     CodeBox *masterBox(HeaderLookups::Master master, const QString &codeField, const QString &nameField,
