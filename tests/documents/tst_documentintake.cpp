@@ -9,6 +9,7 @@
 #include "record.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
+#include "documenttestdata.h"
 #include "testenvironment.h"
 
 #include <QDate>
@@ -30,17 +31,15 @@ private:
 
     void add(const QString &table, const QVariantMap &values)
     {
-        TableComponent t(db(), table);
-        t.open();
-        t.append();
+        testdata::Values row;
         for (auto it = values.begin(); it != values.end(); ++it)
-            t.setValue(it.key(), it.value());
-        t.post();
+            row.append({it.key(), it.value()});
+        testdata::insertRow(db(), table, row);
     }
 
     qint64 count(const QString &table)
     {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+        return testdata::rowCount(db(), table);
     }
 
     Record stored(const QString &table, const QString &series, double number)
@@ -52,9 +51,7 @@ private:
 
     double stockOf(const QString &code)
     {
-        TableComponent a(db(), QStringLiteral("articulos"));
-        a.open();
-        return a.findKey({code}) ? a.asFloat(QStringLiteral("Stock")) : -1;
+        return testdata::stockOf(db(), code);
     }
 
 private Q_SLOTS:

@@ -18,6 +18,7 @@
 #include "recordlocker.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
+#include "documenttestdata.h"
 #include "testenvironment.h"
 #include "transaction.h"
 
@@ -53,19 +54,8 @@ private:
 
     void setParameters(double ivan, double ivar, double ivas)
     {
-        TableComponent p(db(), QStringLiteral("parametros"));
-        p.open();
-        if (p.isEmpty())
-            p.append();
-        else
-            p.edit();
-        p.setValue(QStringLiteral("Ivan"), ivan);
-        p.setValue(QStringLiteral("Ivar"), ivar);
-        p.setValue(QStringLiteral("Ivas"), ivas);
-        p.setValue(QStringLiteral("Re1"), 5.2);
-        p.setValue(QStringLiteral("Re2"), 1.4);
-        p.setValue(QStringLiteral("Re3"), 0.5);
-        p.post();
+        testdata::setParameters(db(), {{QStringLiteral("Ivan"), ivan}, {QStringLiteral("Ivar"), ivar}, {QStringLiteral("Ivas"), ivas},
+                                       {QStringLiteral("Re1"), 5.2}, {QStringLiteral("Re2"), 1.4}, {QStringLiteral("Re3"), 0.5}});
     }
 
     void addArticle(const QString &code, const QString &vatClass, double price, double stock, bool controlled,
@@ -88,9 +78,7 @@ private:
 
     double stockOf(const QString &code)
     {
-        TableComponent a(db(), QStringLiteral("articulos"));
-        a.open();
-        return a.findKey({code}) ? a.asFloat(QStringLiteral("Stock")) : -1;
+        return testdata::stockOf(db(), code);
     }
 
     // A new note of series A through the list's defaults; returns its number.
@@ -174,7 +162,7 @@ private:
 
     qint64 count(const QString &table)
     {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+        return testdata::rowCount(db(), table);
     }
 
     void addMaterial(double code, const QString &description, const QString &batch)

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "documenttestdata.h"
+
 #include <memory>
 
 using namespace molvar;
@@ -111,16 +113,7 @@ private Q_SLOTS:
         m_lab = std::make_unique<ShellTestLab>(QList<QPair<QString, QString>>{
             {QStringLiteral("0001"), QStringLiteral("Laboratorio")}});
         m_lab->session->selectCompany(QStringLiteral("0001"));
-        TableComponent p(db(), QStringLiteral("parametros"));
-        p.open();
-        if (p.isEmpty())
-            p.append();
-        else
-            p.edit();
-        p.setValue(QStringLiteral("Ivan"), 21.0);
-        p.setValue(QStringLiteral("Ivar"), 10.0);
-        p.setValue(QStringLiteral("Ivas"), 4.0);
-        p.post();
+        testdata::setRates(db(), 21, 10, 4);
     }
 
     void cleanup() { m_lab.reset(); }

@@ -46,6 +46,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "documenttestdata.h"
+
 #include <memory>
 
 using namespace molvar;
@@ -124,26 +126,12 @@ private:
 
     void insert(const QString &table, const QList<QPair<QString, QVariant>> &values)
     {
-        TableComponent t(db(), table);
-        t.open();
-        t.append();
-        for (const auto &v : values)
-            t.setValue(v.first, v.second);
-        t.post();
+        testdata::insertRow(db(), table, values);
     }
 
     void setParameters(double ivan, double ivar, double ivas)
     {
-        TableComponent p(db(), QStringLiteral("parametros"));
-        p.open();
-        if (p.isEmpty())
-            p.append();
-        else
-            p.edit();
-        p.setValue(QStringLiteral("Ivan"), ivan);
-        p.setValue(QStringLiteral("Ivar"), ivar);
-        p.setValue(QStringLiteral("Ivas"), ivas);
-        p.post();
+        testdata::setRates(db(), ivan, ivar, ivas);
     }
 
     Record note(double number)
@@ -155,14 +143,12 @@ private:
 
     qint64 count(const QString &table)
     {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+        return testdata::rowCount(db(), table);
     }
 
     double stockOf(const QString &code)
     {
-        TableComponent a(db(), QStringLiteral("articulos"));
-        a.open();
-        return a.findKey({code}) ? a.asFloat(QStringLiteral("Stock")) : -1;
+        return testdata::stockOf(db(), code);
     }
 
     // A stored note of series A with `values`; returns its number.

@@ -12,6 +12,7 @@
 #include "record.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
+#include "documenttestdata.h"
 #include "testenvironment.h"
 #include "workorders.h"
 
@@ -40,18 +41,8 @@ private:
 
     void setParameters(const QString &upd)
     {
-        TableComponent p(db(), QStringLiteral("parametros"));
-        p.open();
-        if (p.isEmpty())
-            p.append();
-        else
-            p.edit();
-        p.setValue(QStringLiteral("Ivan"), 21.0);
-        p.setValue(QStringLiteral("Ivar"), 10.0);
-        p.setValue(QStringLiteral("Ivas"), 4.0);
-        p.setValue(QStringLiteral("prefijo"), QStringLiteral("LB"));
-        p.setValue(QStringLiteral("upd"), upd);
-        p.post();
+        testdata::setParameters(db(), {{QStringLiteral("Ivan"), 21.0}, {QStringLiteral("Ivar"), 10.0}, {QStringLiteral("Ivas"), 4.0},
+                                       {QStringLiteral("prefijo"), QStringLiteral("LB")}, {QStringLiteral("upd"), upd}});
     }
 
     void addArticle(const QString &code, double price, double rate, double stock, bool composite)
@@ -83,9 +74,7 @@ private:
 
     double stockOf(const QString &code)
     {
-        TableComponent a(db(), QStringLiteral("articulos"));
-        a.open();
-        return a.findKey({code}) ? a.asFloat(QStringLiteral("Stock")) : -1;
+        return testdata::stockOf(db(), code);
     }
 
     double newOrder(const QString &patientName = QStringLiteral("ANA"))

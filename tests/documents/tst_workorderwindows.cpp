@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "documenttestdata.h"
+
 using namespace molvar;
 
 using Answer = PromptService::Answer;
@@ -547,12 +549,7 @@ private:
     // Writes a row straight into a table, apart from every window.
     void insert(const QString &table, const QList<QPair<QString, QVariant>> &values)
     {
-        TableComponent t(db(), table);
-        t.open();
-        t.append();
-        for (const auto &v : values)
-            t.setValue(v.first, v.second);
-        t.post();
+        testdata::insertRow(db(), table, values);
     }
 
     void setParameters()
