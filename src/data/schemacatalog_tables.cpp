@@ -1375,6 +1375,9 @@ QList<TableDef> SchemaCatalog::declareTables()
         };
         t.indexes = {
             index(QStringLiteral("clifec"), QStringLiteral("Cliente;Fechafra")),
+            // The next number, and the collection of an invoice.
+            index(QStringLiteral("autonum"), QStringLiteral("Autonum")),
+            index(QStringLiteral("factura"), QStringLiteral("Serie;Factura")),
         };
     }
 

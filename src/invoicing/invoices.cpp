@@ -1,0 +1,116 @@
+#include "invoices.h"
+
+#include "componentcatalog.h"
+#include "componentdef.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "deletionlog.h"
+#include "dialect.h"
+#include "documenttotals.h"
+#include "record.h"
+#include "recordlocker.h"
+#include "storedrow.h"
+#include "tablecomponent.h"
+#include "transaction.h"
+
+#include <QSqlQuery>
+
+namespace molvar {
+
+namespace {
+
+QString q(const QString &identifier)
+{
+    return Dialect::quote(identifier);
+}
+
+qint64 cents(double amount)
+{
+    return qint64(DocumentTotals::rnd2(amount) * 100);
+}
+
+} // namespace
+
+Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, double number, const QString &logWindow)
+{
+    Transaction tx(db);
+    const auto invoice = StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")},
+                                         {series, number}, true);
+    if (!invoice)
+        return RemoveResult::NotFound;
+    if (db.locker().isLockedByOther(QStringLiteral("cabfra"), invoice->rowId()))
+        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+
+    // Money collected: a collection recorded, an amount collected on the
+    // invoice itself, or a pending collection no longer whole.
+    const QVariant collections = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                                               .arg(q(QStringLiteral("cobros")), q(QStringLiteral("Serie")),
+                                                    q(QStringLiteral("Factura"))),
+                                           {series, number});
+    bool collected = collections.toLongLong() > 0 || cents(invoice->asFloat(QStringLiteral("Icobro1"))) != 0
+        || cents(invoice->asFloat(QStringLiteral("Icobro2"))) != 0;
+    QSqlQuery pending = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")
+                                    .arg(q(QStringLiteral("Total")), q(QStringLiteral("Pendiente")),
+                                         q(QStringLiteral("pendiente")), q(QStringLiteral("Serie")),
+                                         q(QStringLiteral("Factura"))),
+                                {series, number});
+    while (pending.next())
+        collected = collected || cents(pending.value(0).toDouble()) != cents(pending.value(1).toDouble());
+    pending.finish();
+    if (collected)
+        return RemoveResult::Collected;
+
+    if (invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper() == QLatin1String("D")) {
+        // A direct invoice's lines give their stock back and go with their
+        // feature and batch records.
+        QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")
+                                      .arg(q(QStringLiteral("REF")), q(QStringLiteral("CANTIDAD")), q(QStringLiteral("linfra")),
+                                           q(QStringLiteral("SERIE")), q(QStringLiteral("Numfra"))),
+                                  {series, number});
+        QList<std::pair<QString, double>> taken;
+        while (lines.next())
+            taken.append({lines.value(0).toString().trimmed(), lines.value(1).toDouble()});
+        lines.finish();
+        for (const auto &[ref, quantity] : std::as_const(taken)) {
+            if (ref.isEmpty() || quantity == 0)
+                continue;
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
+                        .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
+                             q(QStringLiteral("Cstock"))),
+                    {quantity, ref});
+            db.noteChanged(QStringLiteral("articulos"));
+        }
+        for (const QString &table : {QStringLiteral("linfra"), QStringLiteral("caracprote")}) {
+            const QString seriesField = table == QLatin1String("linfra") ? QStringLiteral("SERIE") : QStringLiteral("Serie");
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(table), q(seriesField), q(QStringLiteral("Numfra"))),
+                    {series, number});
+            db.noteChanged(table);
+        }
+    } else {
+        // The notes go back to closed when they were closed, else to open.
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = CASE WHEN %3 IS NULL THEN 'N' ELSE 'S' END, %4 = 0, %5 = NULL, %6 = NULL "
+                               "WHERE %5 = ? AND %4 = ?")
+                    .arg(q(QStringLiteral("cabalb")), q(QStringLiteral("Marca")), q(QStringLiteral("Fc")),
+                         q(QStringLiteral("Factura")), q(QStringLiteral("Serief")), q(QStringLiteral("Fechafac"))),
+                {series, number});
+        db.noteChanged(QStringLiteral("cabalb"));
+    }
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                .arg(q(QStringLiteral("pendiente")), q(QStringLiteral("Serie")), q(QStringLiteral("Factura"))),
+            {series, number});
+    db.noteChanged(QStringLiteral("pendiente"));
+
+    TableComponent invoices(db, QStringLiteral("cabfra"));
+    invoices.setPageSize(2);
+    invoices.open();
+    if (!invoices.findKey({series, number}))
+        return RemoveResult::NotFound;
+    const ComponentDef *def = ComponentCatalog::instance().mainComponentOf(QStringLiteral("cabfra"));
+    if (def && !def->logLabel.isEmpty() && !logWindow.isNull())
+        DeletionLog::write(db, def->logLabel, DeletionLog::describe(invoices.record(), def->logFields), logWindow);
+    invoices.remove();
+    tx.commit();
+    return RemoveResult::Removed;
+}
+
+} // namespace molvar
