@@ -47,6 +47,7 @@ private Q_SLOTS:
     void aCompanyInUseIsNotDeleted();
     void killedCreationLeavesNoCompanyOrAWholeOne();
     void ordersFromTheCommandLine();
+    void monthEndInvoicing();
 
 private:
     Run admin(const QStringList &arguments);
@@ -141,6 +142,53 @@ void TestMolvarAdmin::ordersFromTheCommandLine()
     r = admin({QStringLiteral("order"), QStringLiteral("delete"), code, QStringLiteral("x")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QStringLiteral("número no válido: x")));
+}
+
+// Each clinic's closed notes up to a date, one invoice per clinic in its
+// own transaction; a clinic that cannot be invoiced is named and the others
+// go on.
+void TestMolvarAdmin::monthEndInvoicing()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    const auto import = [&](const QString &table, const QByteArray &csv) {
+        const QString path = m_files.filePath(table + QStringLiteral(".csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(csv);
+        f.close();
+        const Run r = admin({QStringLiteral("import"), code, table, path});
+        QCOMPARE(r.err, QString());
+    };
+    import(QStringLiteral("seriesfras"), "Codigo,Numero,aiva\nA,120,S\n");
+    import(QStringLiteral("parametros"), "Ivan,Ivar,Ivas\n21,10,4\n");
+    import(QStringLiteral("dentistas"), "Codigo,Nombre,Iva\n3,Clínica Sol,G\n4,Clínica Mar,E\n5,Clínica Luz,G\n");
+    import(QStringLiteral("cabalb"),
+           "Serie,Albaran,Fecha,Cliente,Marca,Factura,Base1\n"
+           "A,1,2026-11-10,3,S,0,100\nA,2,2026-11-20,3,S,0,50\nA,3,2026-11-21,4,S,0,70\n"
+           "A,4,2026-12-02,5,S,0,10\nA,5,2026-11-22,5,N,0,10\nA,6,2026-11-23,5,S,0,20\n");
+    Run r = admin({QStringLiteral("invoice"), QStringLiteral("notes"), code, QStringLiteral("--all-clinics"),
+                   QStringLiteral("--date"), QStringLiteral("2026-12-01"), QStringLiteral("--until"),
+                   QStringLiteral("2026-11-30")});
+    QCOMPARE(r.exitCode, 1);
+    // 150 + 21 % VAT; 20 + 21 % VAT.
+    QCOMPARE(r.out, QStringLiteral("A 120 3 181.50\nA 121 5 24.20\n"));
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: clínica 4: La clínica está exenta de IVA.\n"));
+    r = admin({QStringLiteral("sql"), code, QStringLiteral("SELECT \"Albaran\", \"Marca\", \"Factura\" FROM cabalb ORDER BY 1")});
+    QCOMPARE(r.out, QStringLiteral("Albaran\tMarca\tFactura\n1\tF\t120\n2\tF\t120\n3\tS\t0\n4\tS\t0\n5\tN\t0\n6\tF\t121\n"));
+
+    r = admin({QStringLiteral("invoice"), QStringLiteral("delete"), code, QStringLiteral("A"), QStringLiteral("120")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    // Notes without a closing date go back open.
+    r = admin({QStringLiteral("sql"), code, QStringLiteral("SELECT COUNT(*) AS n FROM cabalb WHERE \"Marca\" = 'N'")});
+    QCOMPARE(r.out, QStringLiteral("n\n3\n"));
+    r = admin({QStringLiteral("invoice"), QStringLiteral("notes"), code, QStringLiteral("--clinic"), QStringLiteral("5")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("A 122 5 12.10\n"));
+    r = admin({QStringLiteral("invoice"), QStringLiteral("notes"), code});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains(QStringLiteral("indique --clinic N o --all-clinics")));
 }
 
 void TestMolvarAdmin::wholeLifeOfACompany()

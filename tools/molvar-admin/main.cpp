@@ -13,6 +13,9 @@
 #include "documentheaders.h"
 #include "documentintake.h"
 #include "documentkind.h"
+#include "invoices.h"
+#include "invoiceseries.h"
+#include "noteinvoicing.h"
 #include "enginesettings.h"
 #include "readonlylogin.h"
 #include "readonlyquery.h"
@@ -25,6 +28,7 @@
 #include "workspace.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -62,6 +66,9 @@ QString usageText()
         "  order add EMPRESA ARCHIVO.json      toma una orden de trabajo (cabecera y «lineas»)\n"
         "  order transfer EMPRESA NÚMERO       traspasa una orden de trabajo a un albarán nuevo\n"
         "  order delete EMPRESA NÚMERO         borra una orden de trabajo con sus líneas\n"
+        "  invoice notes EMPRESA (--clinic N | --all-clinics) [--series S] [--date AAAA-MM-DD]\n"
+        "                [--until AAAA-MM-DD]  factura a cada clínica sus albaranes cerrados hasta una fecha\n"
+        "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -302,6 +309,7 @@ void runSql(const Workspace &ws, const QStringList &args)
 void runDemo(const Workspace &ws, QStringList args);
 void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
+int runInvoice(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -343,6 +351,8 @@ int run(const QStringList &arguments)
         runNote(ws, args);
     else if (command == QLatin1String("order"))
         runOrder(ws, args);
+    else if (command == QLatin1String("invoice"))
+        return runInvoice(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
     else
@@ -486,6 +496,106 @@ void runOrder(const Workspace &ws, const QStringList &args)
     }
     if (WorkOrders::remove(*db, series, number, kProgram) == WorkOrders::RemoveResult::NotFound)
         throw DatabaseError(OtherError, QStringLiteral("No existe la orden de trabajo %1").arg(documentText(series, number)));
+}
+
+
+QDate dateOption(const QString &text, const QString &option)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        throw UsageError{QStringLiteral("fecha no válida para %1: %2").arg(option, text)};
+    return date;
+}
+
+// Month-end invoicing: one invoice per clinic of its closed notes up to a
+// date, each clinic in its own transaction; a clinic that fails is named
+// and the others go on. Exit status 1 when any failed.
+int runInvoice(const Workspace &ws, const QStringList &args)
+{
+    const QString action = args.value(0);
+    if (action == QLatin1String("delete")) {
+        expectCount(args, 4, QStringLiteral("invoice delete"));
+        auto db = openCompany(ws, args.at(1));
+        const QString series = args.at(2);
+        const double number = documentNumber(args.at(3));
+        switch (Invoices::remove(*db, series, number, kProgram)) {
+        case Invoices::RemoveResult::Removed: return 0;
+        case Invoices::RemoveResult::Collected: throw DatabaseError(OtherError, Invoices::collectedMessage());
+        case Invoices::RemoveResult::NotFound:
+            throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
+        }
+        return 0;
+    }
+    if (action != QLatin1String("notes"))
+        throw UsageError{QStringLiteral("orden de facturas desconocida: %1").arg(action)};
+    if (args.size() < 2)
+        throw UsageError{QStringLiteral("falta la empresa de «invoice notes»")};
+    const QString code = args.at(1);
+    std::optional<double> clinic;
+    bool allClinics = false;
+    QString series;
+    QDate date = QDate::currentDate();
+    std::optional<QDate> until;
+    for (int i = 2; i < args.size(); ++i) {
+        const QString option = args.at(i);
+        const auto value = [&]() {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+            return args.at(++i);
+        };
+        if (option == QLatin1String("--all-clinics")) {
+            allClinics = true;
+        } else if (option == QLatin1String("--clinic")) {
+            bool ok = false;
+            clinic = value().toDouble(&ok);
+            if (!ok)
+                throw UsageError{QStringLiteral("clínica no válida: %1").arg(args.at(i))};
+        } else if (option == QLatin1String("--series")) {
+            series = value();
+        } else if (option == QLatin1String("--date")) {
+            date = dateOption(value(), option);
+        } else if (option == QLatin1String("--until")) {
+            until = dateOption(value(), option);
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+        }
+    }
+    if (allClinics == clinic.has_value())
+        throw UsageError{QStringLiteral("indique --clinic N o --all-clinics")};
+    auto db = openCompany(ws, code);
+    if (series.isEmpty()) {
+        const auto entries = InvoiceSeries::entries(*db);
+        if (entries.isEmpty())
+            throw DatabaseError(OtherError, InvoiceSeries::noSeriesMessage());
+        series = entries.first().code;
+    }
+    const QDate last = until.value_or(date);
+    const QList<double> clinics = allClinics ? NoteInvoicing::clinicsToInvoice(*db, last) : QList<double>{*clinic};
+    int failed = 0;
+    for (int i = 0; i < clinics.size(); ++i) {
+        const double c = clinics.at(i);
+        const QString name = QString::number(c, 'f', 0);
+        try {
+            NoteInvoicing::Request request;
+            request.series = series;
+            request.date = date;
+            request.clinic = c;
+            request.notes = NoteInvoicing::invoiceableNotes(*db, c, last);
+            if (request.notes.isEmpty()) {
+                if (!allClinics)
+                    throw DatabaseError(OtherError, QStringLiteral("No tiene albaranes cerrados sin facturar"));
+                continue;
+            }
+            const auto result = NoteInvoicing::invoice(*db, request);
+            print(stdout, QStringLiteral("%1 %2 %3\n").arg(result.text(), name, QString::number(result.total, 'f', 2)));
+        } catch (const DatabaseError &e) {
+            ++failed;
+            print(stderr, QStringLiteral("%1: clínica %2: %3\n").arg(kProgram, name, e.message().trimmed()));
+        }
+        if (clinics.size() > 20 && (i + 1) % 20 == 0)
+            print(stderr, QStringLiteral("%1 de %2 clínicas\n").arg(i + 1).arg(clinics.size()));
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace
