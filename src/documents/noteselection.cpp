@@ -24,14 +24,13 @@ bool selectable(const Record &note, double clinic)
 
 void NoteSelection::restrict(TableComponent &notes, double clinic)
 {
-    // Conditions rather than a range: an empty invoice series or number is
-    // stored empty, and a condition compares it as "" or 0.
-    notes.setIndexName(QStringLiteral("ifactura"));
+    // The leading fields of the index `ifactura`, so that the index serves
+    // it: no invoice series (stored empty), invoice 0 (as every note is
+    // written), the clinic, closed.
     notes.clearConditions();
-    notes.addCondition(QStringLiteral("Serief"), TableComponent::Comparison::Equal, QString());
-    notes.addCondition(QStringLiteral("Factura"), TableComponent::Comparison::Equal, 0.0);
-    notes.addCondition(QStringLiteral("Cliente"), TableComponent::Comparison::Equal, clinic);
-    notes.addCondition(QStringLiteral("Marca"), TableComponent::Comparison::Equal, QStringLiteral("S"));
+    notes.setIndexName(QStringLiteral("ifactura"));
+    const QVariantList key{QString(), 0.0, clinic, QStringLiteral("S")};
+    notes.setRange(key, key);
     notes.first();
 }
 

@@ -8,6 +8,7 @@
 #include "documenttotals.h"
 #include "invoiceseries.h"
 #include "record.h"
+#include "recordlocker.h"
 #include "rowwriter.h"
 #include "schemacatalog.h"
 #include "storedrow.h"
@@ -29,12 +30,6 @@ QString q(const QString &identifier)
 QString wholeNumber(double value)
 {
     return QString::number(value, 'f', 0);
-}
-
-// The view of the note headers with their calculated fields (`tbase`).
-TableComponent notesView(Database &db)
-{
-    return TableComponent(db, *ComponentCatalog::instance().component(QStringLiteral("tdm1.alb")));
 }
 
 bool invoiceable(const Record &note, double clinic)
@@ -73,8 +68,8 @@ QList<NoteSelection::NoteId> NoteInvoicing::invoiceableNotes(Database &db, doubl
 
 QList<double> NoteInvoicing::clinicsToInvoice(Database &db, const QDate &until)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE COALESCE(%3, '') = '' AND COALESCE(%4, 0) = 0 "
-                                 "AND %5 = 'S'")
+    // Over the index `ifactura`: no invoice series (stored empty), invoice 0.
+    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 IS NULL AND %4 = 0 AND %5 = 'S'")
                       .arg(q(QStringLiteral("Cliente")), q(QStringLiteral("cabalb")), q(QStringLiteral("Serief")),
                            q(QStringLiteral("Factura")), q(QStringLiteral("Marca")));
     QVariantList params;
@@ -109,24 +104,39 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
     const double number = InvoiceSeries::take(db, request.series);
     const InvoiceSeries::Applied series = *InvoiceSeries::apply(db, request.series, parameters);
 
-    // The notes as stored now: only those still to invoice for this clinic.
-    TableComponent notes = notesView(db);
-    notes.setPageSize(2);
-    notes.open();
+    // The notes as stored now, each locked and read in one statement: only
+    // those still to invoice for this clinic. Each is marked with one
+    // update; its base is the note view's `tbase`, worked out from its
+    // stored fields by the same function.
+    const QString regime = clinic->asString(QStringLiteral("Iva"));
+    const QVariant invoiceDate = db.dialect().toEngine(FieldType::Date, request.date);
     long double importe = 0;
     QList<Record> billed;
     for (const NoteSelection::NoteId &id : request.notes) {
-        if (!notes.findKey({id.series, id.number}) || !invoiceable(notes.record(), request.clinic))
+        const auto note = StoredRow::read(db, QStringLiteral("cabalb"), {QStringLiteral("Serie"), QStringLiteral("Albaran")},
+                                          {id.series, id.number}, true);
+        if (!note || !invoiceable(*note, request.clinic))
             continue;
-        importe += notes.asFloat(QStringLiteral("tbase"));
-        billed.append(notes.record());
-        notes.edit();
-        notes.setValue(QStringLiteral("Serief"), request.series);
-        notes.setValue(QStringLiteral("Factura"), number);
-        notes.setValue(QStringLiteral("Fechafac"), request.date);
-        notes.setValue(QStringLiteral("Marca"), QStringLiteral("F"));
-        notes.post();
+        if (db.locker().isLockedByOther(QStringLiteral("cabalb"), note->rowId()))
+            throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+        DocumentTotals::NoteHeaderInput in;
+        in.cliiva = regime;
+        in.base0 = note->asFloat(QStringLiteral("Base0"));
+        for (int i = 0; i < 3; ++i) {
+            in.base[size_t(i)] = note->asFloat(QStringLiteral("Base%1").arg(i + 1));
+            in.iva[size_t(i)] = note->asFloat(QStringLiteral("Iva%1").arg(i + 1));
+            in.re[size_t(i)] = note->asFloat(QStringLiteral("Re%1").arg(i + 1));
+        }
+        DocumentTotals::NoteHeaderAmounts amounts;
+        DocumentTotals::computeNoteHeader(in, amounts);
+        importe += amounts.tbase.value_or(0.0);
+        billed.append(*note);
+        db.execCached(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = 'F' WHERE %6 = ?")
+                          .arg(q(QStringLiteral("cabalb")), q(QStringLiteral("Serief")), q(QStringLiteral("Factura")),
+                               q(QStringLiteral("Fechafac")), q(QStringLiteral("Marca")), q(QStringLiteral("_id"))),
+                      {request.series, number, invoiceDate, note->rowId()});
     }
+    db.noteChanged(QStringLiteral("cabalb"));
     if (billed.isEmpty())
         throw DatabaseError(OtherError, QStringLiteral("Ninguno de los albaranes está cerrado y sin facturar"));
 
