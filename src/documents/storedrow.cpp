@@ -33,20 +33,25 @@ std::shared_ptr<const RecordLayout> layoutOf(const TableDef &table)
 } // namespace
 
 std::optional<Record> StoredRow::read(Database &db, const QString &table, const QStringList &fields,
-                                      const QVariantList &values, bool forUpdate)
+                                      const QVariantList &values, bool forUpdate, const QStringList &columns)
 {
     const TableDef *def = SchemaCatalog::instance().table(table);
     if (!def)
         return std::nullopt;
     const std::shared_ptr<const RecordLayout> layout = layoutOf(*def);
-    QStringList columns{Dialect::quote(QStringLiteral("_id"))};
-    for (const FieldDef &f : def->fields)
-        columns.append(Dialect::quote(f.name));
+    QList<int> read; // field indexes, in the order selected
+    for (int i = 0; i < def->fields.size(); ++i) {
+        if (columns.isEmpty() || columns.contains(def->fields.at(i).name, Qt::CaseInsensitive))
+            read.append(i);
+    }
+    QStringList selected{Dialect::quote(QStringLiteral("_id"))};
+    for (int i : std::as_const(read))
+        selected.append(Dialect::quote(def->fields.at(i).name));
     QStringList where;
     for (const QString &f : fields)
         where.append(Dialect::quote(def->field(f) ? def->field(f)->name : f) + QStringLiteral(" = ?"));
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1%5")
-                            .arg(columns.join(QLatin1Char(',')), Dialect::quote(def->sqlName()),
+                            .arg(selected.join(QLatin1Char(',')), Dialect::quote(def->sqlName()),
                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                  Dialect::quote(QStringLiteral("_id")),
                                  forUpdate ? db.dialect().rowLockSuffix() : QString());
@@ -55,8 +60,8 @@ std::optional<Record> StoredRow::read(Database &db, const QString &table, const 
         return std::nullopt;
     Record record(layout);
     record.setRowId(q.value(0).toLongLong());
-    for (int i = 0; i < def->fields.size(); ++i)
-        record.setRaw(i, db.dialect().fromEngine(def->fields.at(i).type, q.value(i + 1)));
+    for (int k = 0; k < read.size(); ++k)
+        record.setRaw(read.at(k), db.dialect().fromEngine(def->fields.at(read.at(k)).type, q.value(k + 1)));
     q.finish();
     return record;
 }

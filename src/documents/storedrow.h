@@ -20,8 +20,11 @@ class Record;
 class StoredRow
 {
 public:
+    // `columns` names the fields to read (the others stay empty); empty:
+    // every field.
     static std::optional<Record> read(Database &db, const QString &table, const QStringList &fields,
-                                      const QVariantList &values, bool forUpdate = false);
+                                      const QVariantList &values, bool forUpdate = false,
+                                      const QStringList &columns = {});
 };
 
 } // namespace molvar

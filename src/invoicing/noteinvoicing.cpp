@@ -113,8 +113,15 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
     long double importe = 0;
     QList<Record> billed;
     for (const NoteSelection::NoteId &id : request.notes) {
+        static const QStringList columns = {
+            QStringLiteral("Serief"), QStringLiteral("Factura"), QStringLiteral("Cliente"), QStringLiteral("Marca"),
+            QStringLiteral("Base0"), QStringLiteral("Base1"), QStringLiteral("Base2"), QStringLiteral("Base3"),
+            QStringLiteral("Iva1"), QStringLiteral("Iva2"), QStringLiteral("Iva3"), QStringLiteral("Re1"),
+            QStringLiteral("Re2"), QStringLiteral("Re3"), QStringLiteral("Paciente"), QStringLiteral("Nompaciente"),
+            QStringLiteral("Prescriptor"), QStringLiteral("Nombrepres"), QStringLiteral("Tecnico"),
+            QStringLiteral("ntecnico"), QStringLiteral("ctrabajo")};
         const auto note = StoredRow::read(db, QStringLiteral("cabalb"), {QStringLiteral("Serie"), QStringLiteral("Albaran")},
-                                          {id.series, id.number}, true);
+                                          {id.series, id.number}, true, columns);
         if (!note || !invoiceable(*note, request.clinic))
             continue;
         if (db.locker().isLockedByOther(QStringLiteral("cabalb"), note->rowId()))
