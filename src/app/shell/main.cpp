@@ -12,6 +12,7 @@
 #include "folderlists.h"
 #include "instanceguard.h"
 #include "documentswindows.h"
+#include "invoicingwindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
         Tempresadlg::registerWindow();
         MastersWindows::registerAll();
         DocumentsWindows::registerAll();
+        InvoicingWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);

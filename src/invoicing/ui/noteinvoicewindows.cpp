@@ -1,0 +1,9 @@
+#include "noteinvoicewindows.h"
+
+namespace molvar {
+
+void NoteInvoiceWindows::registerAll()
+{
+}
+
+} // namespace molvar

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace molvar {
+
+class NoteInvoiceWindows
+{
+public:
+    static void registerAll();
+};
+
+} // namespace molvar

@@ -1,0 +1,9 @@
+#include "serieswindows.h"
+
+namespace molvar {
+
+void SeriesWindows::registerAll()
+{
+}
+
+} // namespace molvar

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace molvar {
+
+class SeriesWindows
+{
+public:
+    static void registerAll();
+};
+
+} // namespace molvar
