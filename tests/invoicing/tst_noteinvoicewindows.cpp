@@ -119,6 +119,17 @@ private:
                 {QStringLiteral("Nompaciente"), QStringLiteral("PACIENTE %1").arg(number)}});
     }
 
+    void updateNote(double number, const QList<QPair<QString, QVariant>> &values)
+    {
+        TableComponent notes(db(), QStringLiteral("cabalb"));
+        notes.open();
+        QVERIFY(notes.findKey({A, number}));
+        notes.edit();
+        for (const auto &v : values)
+            notes.setValue(v.first, v.second);
+        notes.post();
+    }
+
     Record note(double number)
     {
         TableComponent notes(db(), QStringLiteral("cabalb"));
@@ -273,7 +284,17 @@ private Q_SLOTS:
     // follows. On an open note nothing happens, silently.
     void listInvoicesOneNote()
     {
+        insert(QStringLiteral("prescrip"), {{QStringLiteral("Codigo"), 7.0},
+                                            {QStringLiteral("Nombre"), QStringLiteral("DRA. LUNA")},
+                                            {QStringLiteral("Nif"), QStringLiteral("11111111H")},
+                                            {QStringLiteral("Colegiado"), 2807.0}});
+        insert(QStringLiteral("clientes"), {{QStringLiteral("Codigo"), 30.0},
+                                            {QStringLiteral("Nombre"), QStringLiteral("ANA GARCIA")},
+                                            {QStringLiteral("Nif"), QStringLiteral("22222222J")},
+                                            {QStringLiteral("Swift"), QStringLiteral("HC-9")}});
         storeNote(1, 1, 200);
+        updateNote(1, {{QStringLiteral("Prescriptor"), 7.0}, {QStringLiteral("Nombrepres"), QStringLiteral("DRA. LUNA")},
+                       {QStringLiteral("Paciente"), QStringLiteral("30")}});
         storeNote(2, 1, 50, QStringLiteral("N"));
         std::unique_ptr<Tbrwalbaran> list = openList();
 
@@ -292,6 +313,12 @@ private Q_SLOTS:
             QCOMPARE(box(d, QStringLiteral("Dentista"))->text(), QStringLiteral("1"));
             QCOMPARE(box(d, QStringLiteral("Razonsoc"))->text(), QStringLiteral("CLINICA 1"));
             QCOMPARE(box(d, QStringLiteral("Nif"))->text(), QStringLiteral("B12345678"));
+            QCOMPARE(box(d, QStringLiteral("Nomdentista"))->text(), QStringLiteral("DRA. LUNA"));
+            QCOMPARE(box(d, QStringLiteral("NifPrescriptor"))->text(), QStringLiteral("11111111H"));
+            QCOMPARE(box(d, QStringLiteral("Colegiado"))->text(), QStringLiteral("2807"));
+            QCOMPARE(box(d, QStringLiteral("Paciente"))->text(), QStringLiteral("PACIENTE 1"));
+            QCOMPARE(box(d, QStringLiteral("NifPaciente"))->text(), QStringLiteral("22222222J"));
+            QCOMPARE(box(d, QStringLiteral("Swift"))->text(), QStringLiteral("HC-9"));
             QCOMPARE(box(d, QStringLiteral("Numfra"))->text(), QStringLiteral("120"));
             QCOMPARE(box(d, QStringLiteral("IMPORTE"))->text(), QStringLiteral("200,00"));
             QCOMPARE(box(d, QStringLiteral("total"))->text(), QStringLiteral("242,00"));

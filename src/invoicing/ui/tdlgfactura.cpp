@@ -129,20 +129,35 @@ void Tdlgfactura::build()
     clinicGrid->addWidget(label(QStringLiteral("Nombre"), clinic), 1, 0);
     clinicGrid->addWidget(shownBox(QStringLiteral("Razonsoc"), clinic), 1, 1, 1, 2);
     clinicGrid->addWidget(label(QStringLiteral("Cif/Dni"), clinic), 2, 0);
-    clinicGrid->addWidget(shownBox(QStringLiteral("Nif"), clinic), 2, 1);
+    QLineEdit *nif = shownBox(QStringLiteral("Nif"), clinic);
+    m_extraBoxes.append(nif);
+    clinicGrid->addWidget(nif, 2, 1);
     layout->addWidget(clinic);
 
-    // What the invoice of one note takes from it: shown only.
-    const auto group = [&](const QString &title, const QString &code, const QString &name) {
+    // What the invoice of one note takes from it: shown only. The extra
+    // boxes show fields of the prescriber and the patient, not of the
+    // invoice.
+    const auto group = [&](const QString &title, const QString &code, const QString &name,
+                           const QList<std::pair<QString, QString>> &extra) {
         auto *box = new QGroupBox(title, this);
-        auto *row = new QHBoxLayout(box);
-        row->addWidget(shownBox(code, box));
-        row->addWidget(shownBox(name, box), 1);
+        auto *grid = new QGridLayout(box);
+        grid->addWidget(shownBox(code, box), 0, 0);
+        grid->addWidget(shownBox(name, box), 0, 1, 1, 3);
+        int column = 0;
+        for (const auto &[text, boxName] : extra) {
+            grid->addWidget(label(text, box), 1, column++);
+            QLineEdit *shown = shownBox(boxName, box);
+            m_extraBoxes.append(shown);
+            grid->addWidget(shown, 1, column++);
+        }
         layout->addWidget(box);
     };
-    group(QStringLiteral(" Datos prescriptor "), QStringLiteral("nprescriptor"), QStringLiteral("Nomdentista"));
-    group(QStringLiteral(" Datos paciente "), QStringLiteral("Codpaciente"), QStringLiteral("Paciente"));
-    group(QStringLiteral(" Datos tecnico "), QStringLiteral("ntecnico"), QStringLiteral("Tecnico"));
+    group(QStringLiteral(" Datos prescriptor "), QStringLiteral("nprescriptor"), QStringLiteral("Nomdentista"),
+          {{QStringLiteral("Cif/Dni"), QStringLiteral("NifPrescriptor")},
+           {QStringLiteral("NºColegiado"), QStringLiteral("Colegiado")}});
+    group(QStringLiteral(" Datos paciente "), QStringLiteral("Codpaciente"), QStringLiteral("Paciente"),
+          {{QStringLiteral("Cif/Dni"), QStringLiteral("NifPaciente")}, {QStringLiteral("NºHC"), QStringLiteral("Swift")}});
+    group(QStringLiteral(" Datos tecnico "), QStringLiteral("ntecnico"), QStringLiteral("Tecnico"), {});
 
     auto *amounts = new QGridLayout;
     auto *discount = new QGroupBox(QStringLiteral(" Descuento "), this);
@@ -257,10 +272,23 @@ void Tdlgfactura::setNotes(const QStringList &notes)
                 m_invoice->setValue(QString::fromLatin1(to), note.value(QString::fromLatin1(from)));
             m_clinicCode = note.asFloat(QStringLiteral("Cliente"));
         }
-        std::unique_ptr<TableComponent> clinics = m_session.company()->openCursor(QStringLiteral("dentistas"));
-        clinics->open();
-        if (m_clinicCode != 0.0 && clinics->findKey({m_clinicCode}))
-            control(QStringLiteral("Nif"))->setProperty("text", clinics->asString(QStringLiteral("Nif")));
+        const auto show = [this](const QString &component, const QVariant &key,
+                                 const QList<std::pair<QString, QString>> &boxes) {
+            if (key.toString().trimmed().isEmpty() || key.toDouble() == 0.0)
+                return;
+            std::unique_ptr<TableComponent> masters = m_session.company()->openCursor(component);
+            masters->open();
+            if (!masters->findKey({key.toDouble()}))
+                return;
+            for (const auto &[box, field] : boxes)
+                control(box)->setProperty("text", masters->value(field).toString());
+        };
+        show(QStringLiteral("dentistas"), m_clinicCode, {{QStringLiteral("Nif"), QStringLiteral("Nif")}});
+        show(QStringLiteral("prescrip"), m_invoice->value(QStringLiteral("nprescriptor")),
+             {{QStringLiteral("NifPrescriptor"), QStringLiteral("Nif")},
+              {QStringLiteral("Colegiado"), QStringLiteral("Colegiado")}});
+        show(QStringLiteral("clientes"), m_invoice->value(QStringLiteral("Codpaciente")),
+             {{QStringLiteral("NifPaciente"), QStringLiteral("Nif")}, {QStringLiteral("Swift"), QStringLiteral("Swift")}});
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }
@@ -295,7 +323,7 @@ void Tdlgfactura::showAmounts()
     const Record &invoice = m_invoice->record();
     for (QLineEdit *box : std::as_const(m_boxes)) {
         const QString name = box->objectName();
-        if (name == QLatin1String("Nif") || (box == m_discount && box->hasFocus()))
+        if (m_extraBoxes.contains(box) || (box == m_discount && box->hasFocus()))
             continue;
         if (name == QLatin1String("Dentista") && m_clinic->hasFocus())
             continue;
@@ -432,6 +460,8 @@ void Tdlgfactura::accept()
         m_invoice->setValue(QStringLiteral("Numfra"), result.number);
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
+        // Nothing was stored: the series' next number is read again.
+        applySeries(m_series->currentIndex());
         refused();
         return;
     }

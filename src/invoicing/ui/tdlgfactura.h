@@ -92,6 +92,7 @@ private:
     QPushButton *m_print = nullptr;
     QPushButton *m_cancel = nullptr;
     QList<QLineEdit *> m_boxes;
+    QList<QLineEdit *> m_extraBoxes; // shown, not fields of the invoice
 };
 
 } // namespace molvar
