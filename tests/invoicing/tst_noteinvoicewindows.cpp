@@ -438,18 +438,48 @@ private Q_SLOTS:
             QCOMPARE(d.notes(), (QStringList{QStringLiteral("A1"), QStringLiteral("A3")}));
             QCOMPARE(d.importe(), 230.0);
             QCOMPARE(box(d, QStringLiteral("IMPORTE"))->text(), QStringLiteral("230,00"));
+            typeInto(box(d, QStringLiteral("DTO")), QStringLiteral("10"));
+            QCOMPARE(box(d, QStringLiteral("idto"))->text(), QStringLiteral("23,00"));
             acceptAndClose(d);
         };
         list->button(QStringLiteral("Facturar varios albaranes"))->click();
         QCOMPARE(m_invoiceRuns, 1);
         QCOMPARE(count(QStringLiteral("cabfra")), 1);
         QCOMPARE(invoice(A, 120).asFloat(QStringLiteral("IMPORTE")), 230.0);
+        QCOMPARE(invoice(A, 120).asFloat(QStringLiteral("DTO")), 10.0);
         QCOMPARE(note(1).asString(QStringLiteral("Marca")), QStringLiteral("F"));
         QCOMPARE(note(2).asString(QStringLiteral("Marca")), QStringLiteral("S"));
         QCOMPARE(note(3).asString(QStringLiteral("Marca")), QStringLiteral("F"));
         QCOMPARE(note(4).asString(QStringLiteral("Marca")), QStringLiteral("S"));
         QCOMPARE(counter(A), 121.0);
         list->close();
+    }
+
+    // F2 in the clinic code and "Buscar cliente" pick from the clinics'
+    // list; the choice fills the code, the name and the identifier.
+    void picksClinic()
+    {
+        QStringList picked;
+        Picker::setHook([&picked](QWidget &window) {
+            picked.append(QString::fromLatin1(window.metaObject()->className()));
+            SelectionValues::instance().choose(SelectionValues::Kind::Clinic, 1.0, QStringLiteral("CLINICA NORTE"));
+            window.close();
+        });
+        Tdlgfactura dialog(session());
+        dialog.setNotes({});
+        QVERIFY(showActive(dialog));
+        QLineEdit *code = box(dialog, QStringLiteral("Dentista"));
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_F2);
+        QCOMPARE(picked, QStringList{QStringLiteral("molvar::Tbrwdentista")});
+        QCOMPARE(code->text(), QStringLiteral("1"));
+        QCOMPARE(box(dialog, QStringLiteral("Razonsoc"))->text(), QStringLiteral("CLINICA NORTE"));
+        QCOMPARE(box(dialog, QStringLiteral("Nif"))->text(), QStringLiteral("B12345678"));
+        QCOMPARE(dialog.clinic(), 1.0);
+        dialog.searchClinicButton()->click();
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(m_lab->prompts.prompts().size(), 0);
+        dialog.reject();
     }
 
     // What "&Aceptar" and "Seleccionar Albaranes" refuse, and the exempt
