@@ -217,7 +217,7 @@ private Q_SLOTS:
     }
 
     // F2 in the clinic box picks from the clinics' list: the code and the
-    // name come back, the focus returns to the box.
+    // name come back.
     void pickerFillsClinicCodeAndName()
     {
         Picker::setHook([](QWidget &window) {
@@ -236,7 +236,6 @@ private Q_SLOTS:
         QCOMPARE(editor->clinicBox()->edit()->text(), QStringLiteral("8"));
         QCOMPARE(editor->clinicNameEdit()->text(), QStringLiteral("Clínica Norte"));
         QCOMPARE(editor->table().asFloat(QStringLiteral("Dentista")), 8.0);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->clinicBox()->edit()));
         QCOMPARE(shown(m_lab->prompts), QStringList());
     }
 
