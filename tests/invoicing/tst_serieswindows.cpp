@@ -265,6 +265,29 @@ private Q_SLOTS:
         list->close();
     }
 
+    // "Eliminar" asks the standard question; "No" keeps the series, "Sí"
+    // deletes it and logs its letter, number and clinic name.
+    void deletionAsksAndIsLogged()
+    {
+        addSeries(QStringLiteral("A"), 50, 3);
+        std::unique_ptr<Tbrw2007> list(openList());
+        QVERIFY(focusRow(*list, QStringLiteral("A")));
+        m_lab->prompts.queueAnswer(PromptService::Answer::No);
+        list->deleteRecord();
+        QCOMPARE(storedCount(), 1);
+        m_lab->prompts.queueAnswer(PromptService::Answer::Yes);
+        list->deleteRecord();
+        QCOMPARE(storedCount(), 0);
+        const QString question = QStringLiteral("Atención|¿Seguro que quiere borrar el registro?");
+        QCOMPARE(shown(m_lab->prompts), (QStringList{question, question}));
+        TableComponent &log = m_lab->session->company()->component(QStringLiteral("log"));
+        log.refresh();
+        log.last();
+        QCOMPARE(log.asString(QStringLiteral("Tabla")), QStringLiteral("seriesfras.DB"));
+        QCOMPARE(log.asString(QStringLiteral("Comentario1")), QStringLiteral("A 50 Clínica Sur"));
+        list->close();
+    }
+
     // The quick search looks for every word in the clinic's name, in any
     // order, accents and case aside; the words are plain text.
     void quickSearchNeedsEveryWordOfTheClinicName_data()
