@@ -53,6 +53,22 @@ void search_DataLayer(benchmark::State &state, const QString &words)
     state.SetLabel(words.toStdString());
 }
 
+// The note list's search: every word in the clinic's name, or every word in
+// the patient's name.
+void searchEither_DataLayer(benchmark::State &state, const QString &words)
+{
+    TableComponent t(BenchData::instance().database(), *ComponentCatalog::instance().component(QStringLiteral("alb")));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        t.setWordFilterAny({{QStringLiteral("Nombre")}, {QStringLiteral("Nompaciente")}}, words);
+        const QList<Record> page = t.fetchAfter(nullptr, 50);
+        rows += page.size();
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    state.SetLabel(words.toStdString());
+}
+
 void search_Bare(benchmark::State &state, const QString &words)
 {
     const QString haystack = QStringLiteral("(coalesce(molvar_fold(%1), '') || ' ' || coalesce(molvar_fold(%2), ''))")
@@ -108,6 +124,11 @@ void WordSearchCommon_BareIndexed(benchmark::State &state) { search_BareIndexed(
 void WordSearchRare_DataLayer(benchmark::State &state) { search_DataLayer(state, BenchData::instance().rareWords); }
 void WordSearchRare_Bare(benchmark::State &state) { search_Bare(state, BenchData::instance().rareWords); }
 void WordSearchRare_BareIndexed(benchmark::State &state) { search_BareIndexed(state, BenchData::instance().rareWords); }
+void WordSearchEitherCommon_DataLayer(benchmark::State &state)
+{
+    searchEither_DataLayer(state, BenchData::instance().commonWords);
+}
+void WordSearchEitherRare_DataLayer(benchmark::State &state) { searchEither_DataLayer(state, BenchData::instance().rareWords); }
 
 } // namespace
 
@@ -115,5 +136,7 @@ BENCHMARK(WordSearchCommon_DataLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(WordSearchCommon_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(WordSearchCommon_BareIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(WordSearchRare_DataLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(WordSearchEitherCommon_DataLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(WordSearchEitherRare_DataLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(WordSearchRare_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(WordSearchRare_BareIndexed)->Unit(benchmark::kMillisecond);

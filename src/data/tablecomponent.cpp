@@ -209,6 +209,13 @@ void TableComponent::cancelRange()
 
 void TableComponent::setWordFilter(const QStringList &fields, const QString &text)
 {
+    prepareWordFilter(fields, text);
+    if (isOpen())
+        first();
+}
+
+void TableComponent::prepareWordFilter(const QStringList &fields, const QString &text)
+{
     m_filterFields.clear();
     m_filterLookups.clear();
     m_filterAlternatives.clear();
@@ -228,8 +235,6 @@ void TableComponent::setWordFilter(const QStringList &fields, const QString &tex
     if (m_searchIndex && m_db.engine() == Engine::Sqlite && !m_db.hasTable(m_searchIndex->sqlName()))
         m_searchIndex = nullptr;
     m_searchDriven = -1;
-    if (isOpen())
-        first();
 }
 
 void TableComponent::setWordFilterAny(const QList<QStringList> &alternatives, const QString &text)
@@ -239,6 +244,7 @@ void TableComponent::setWordFilterAny(const QList<QStringList> &alternatives, co
         return;
     }
     QList<QStringList> checked;
+    QStringList all;
     for (const QStringList &fields : alternatives) {
         QStringList names;
         for (const QString &f : fields) {
@@ -247,15 +253,17 @@ void TableComponent::setWordFilterAny(const QList<QStringList> &alternatives, co
                 throw DatabaseError(OtherError,
                                     QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
             names.append(def->name);
+            if (!all.contains(def->name))
+                all.append(def->name);
         }
         checked.append(names);
     }
-    m_filterFields.clear();
-    m_filterLookups.clear();
+    // A record whose one alternative holds every word holds them in all
+    // the fields read together too: that wider filter, which the search
+    // index of those fields serves, narrows the rows first, and the
+    // alternatives decide among them.
+    prepareWordFilter(all, text);
     m_filterAlternatives = checked;
-    m_filterWords = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    m_searchIndex = nullptr;
-    m_searchDriven = -1;
     if (isOpen())
         first();
 }

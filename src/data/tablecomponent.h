@@ -85,7 +85,8 @@ public:
     // Only records where at least one of the `alternatives` (each a list of
     // fields, read together) contains every word of `text`: {{"Nombre"},
     // {"Nompaciente"}} keeps the records whose one name or the other holds
-    // all the words. No search index serves it.
+    // all the words. The search index of all the fields together narrows
+    // the rows first.
     void setWordFilterAny(const QList<QStringList> &alternatives, const QString &text);
     void clearWordFilter();
 
@@ -206,6 +207,8 @@ private:
 
     void init();
     void resolveOrder();
+    // The word filter's fields, words and search index, without moving.
+    void prepareWordFilter(const QStringList &fields, const QString &text);
     QString selectClause() const;
     QString lookupColumn(int lookup) const;
     int lookupIndex(const QString &name) const;
@@ -282,7 +285,7 @@ private:
     QList<int> m_filterLookups;
     QStringList m_filterWords;
     // Set by the word filter of several alternatives (m_filterFields then
-    // empty).
+    // holds all their fields).
     QList<QStringList> m_filterAlternatives;
     const struct SearchIndex *m_searchIndex = nullptr;
     // Whether the trigram index drives the filtered query (few matches) or

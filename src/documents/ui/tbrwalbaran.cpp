@@ -5,6 +5,8 @@
 #include "documentkind.h"
 #include "documentparameters.h"
 #include "listcontexts.h"
+#include "noteinvoiceopener.h"
+#include "noteselection.h"
 #include "promptservice.h"
 #include "record.h"
 #include "standardquestions.h"
@@ -80,15 +82,19 @@ ListWindowDef Tbrwalbaran::declaration(CompanySession &session)
             PromptService::instance().showMessage(QStringLiteral("Atención"), DeliveryNotes::invoicedDeleteMessage(),
                                                   PromptService::Icon::Warning);
     };
-    // The print dialogs and the invoice editor are not there yet.
+    // The print dialogs are not there yet; the invoice editor belongs to
+    // invoicing and is enabled once it is registered.
+    const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
         {QStringLiteral("Imprimir"), {}, false},
         {QStringLiteral("Imprimir varios albaranes"), {}, false},
         {QStringLiteral("Imprimir declaración conformidad"), {}, false},
         {QStringLiteral("Cerrar"), &Tbrwalbaran::closeNote, true},
         {QStringLiteral("Abrir albarán cerrado"), &Tbrwalbaran::reopenNote, true},
-        {QStringLiteral("Facturar albarán"), {}, false},
-        {QStringLiteral("Facturar varios albaranes"), {}, false},
+        {QStringLiteral("Facturar albarán"), [&session](TableComponent &notes) { invoiceNote(session, notes); },
+         invoicing},
+        {QStringLiteral("Facturar varios albaranes"),
+         [&session](TableComponent &) { NoteInvoiceOpener::open(session, {}, nullptr); }, invoicing},
     };
     return s;
 }
@@ -119,6 +125,19 @@ void Tbrwalbaran::reopenNote(TableComponent &notes)
     if (!ask(DeliveryNotes::reopenQuestion()))
         return;
     DeliveryNotes::reopen(notes);
+}
+
+void Tbrwalbaran::invoiceNote(CompanySession &session, TableComponent &notes)
+{
+    const Record note = notes.record();
+    if (!DeliveryNotes::canInvoice(note))
+        return;
+    if (!ask(DeliveryNotes::invoiceQuestion()))
+        return;
+    NoteInvoiceOpener::open(session,
+                            {NoteSelection::resultText({note.asString(QStringLiteral("Serie")),
+                                                        note.asFloat(QStringLiteral("Albaran"))})},
+                            nullptr);
 }
 
 Tbrwalbaran::Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *parent)

@@ -32,6 +32,9 @@ public:
     // The commands of the list on the note current in `notes`.
     static void closeNote(TableComponent &notes);
     static void reopenNote(TableComponent &notes);
+    // "Facturar albarán": a closed note not invoiced, after the question,
+    // goes alone to the invoice editor; otherwise nothing happens.
+    static void invoiceNote(CompanySession &session, TableComponent &notes);
     static bool confirmDelete(TableComponent &notes);
 
     Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);

@@ -13,6 +13,8 @@
 #include "headercodeboxes.h"
 #include "headerlookups.h"
 #include "modalrunner.h"
+#include "noteinvoiceopener.h"
+#include "noteselection.h"
 #include "promptservice.h"
 #include "record.h"
 #include "recordnavigator.h"
@@ -500,11 +502,15 @@ QWidget *Tdlgalb::buildCommands()
     QPushButton *close = addButton(QStringLiteral("bclose"), QStringLiteral("Cerrar albarán"), panel);
     connect(close, &QPushButton::clicked, this, &Tdlgalb::closeNote);
     layout->addWidget(close);
-    // The invoice editor and the print dialogs are not there yet: their
-    // commands wait for them.
+    // The invoice editor belongs to invoicing: the command is there once
+    // it is registered.
+    QPushButton *invoice = addButton(QStringLiteral("bfra"), QStringLiteral("Facturar albarán"), panel);
+    invoice->setEnabled(NoteInvoiceOpener::available());
+    connect(invoice, &QPushButton::clicked, this, &Tdlgalb::invoiceNote);
+    layout->addWidget(invoice);
+    // The print dialogs are not there yet: their commands wait for them.
     for (const auto &[name, text] :
-         {std::pair{QStringLiteral("bfra"), QStringLiteral("Facturar albarán")},
-          std::pair{QStringLiteral("bprn"), QStringLiteral("Imprimir albarán")},
+         {std::pair{QStringLiteral("bprn"), QStringLiteral("Imprimir albarán")},
           std::pair{QStringLiteral("btconf"), QStringLiteral("Imprimir declaración conformidad")}}) {
         QPushButton *b = addButton(name, text, panel);
         b->setEnabled(false);
@@ -579,6 +585,8 @@ void Tdlgalb::applyReadOnly()
                                 QStringLiteral("masl"), QStringLiteral("menosl"), QStringLiteral("editarl"),
                                 QStringLiteral("bclose")})
         button(name)->setEnabled(writable);
+    button(QStringLiteral("bfra"))->setEnabled(NoteInvoiceOpener::available()
+                                               && table().asFloat(QStringLiteral("Factura")) == 0.0);
     okButton()->setVisible(writable);
     cancelButton()->setText(writable ? QStringLiteral("Cancelar") : QStringLiteral("Cerrar"));
 }
@@ -898,6 +906,29 @@ void Tdlgalb::closeNote()
     m_readOnly = DeliveryNotes::isReadOnly(table().record());
     applyReadOnly();
     reloadControls();
+}
+
+void Tdlgalb::invoiceNote()
+{
+    const Record note = table().record();
+    if (!DeliveryNotes::canInvoice(note)) {
+        message(DeliveryNotes::invoiceRefusedMessage());
+        return;
+    }
+    if (!PromptService::instance().askYesNo(QStringLiteral("Atención"), DeliveryNotes::invoiceQuestion(),
+                                            PromptService::Icon::Question, PromptService::Answer::Yes))
+        return;
+    const bool invoiced = NoteInvoiceOpener::open(
+        m_session,
+        {NoteSelection::resultText({note.asString(QStringLiteral("Serie")), note.asFloat(QStringLiteral("Albaran"))})},
+        this);
+    if (invoiced)
+        message(DeliveryNotes::invoicedMessage());
+    // The note editor closes in every case; what it showed of the note is
+    // dropped (the invoice has changed the note meanwhile).
+    if (isEditing(table()))
+        table().cancel();
+    QDialog::done(QDialog::Rejected);
 }
 
 void Tdlgalb::done(int result)

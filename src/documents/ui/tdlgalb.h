@@ -109,6 +109,9 @@ public:
     void deleteBatch();
     // "Cerrar albarán".
     void closeNote();
+    // "Facturar albarán": a closed note not invoiced goes alone to the
+    // invoice editor, after the question; the editor closes afterwards.
+    void invoiceNote();
     void showNotes(bool shown);
 
     void done(int result) override;
