@@ -217,15 +217,21 @@ void TableComponent::setWordFilter(const QStringList &fields, const QString &tex
 void TableComponent::prepareWordFilter(const QStringList &fields, const QString &text)
 {
     m_filterFields.clear();
+    m_filterLookups.clear();
     m_filterAlternatives.clear();
     for (const QString &f : fields) {
-        const FieldDef *def = m_table->field(f);
-        if (!def)
+        if (const FieldDef *def = m_table->field(f)) {
+            m_filterFields.append(def->name);
+            continue;
+        }
+        const int lookup = lookupIndex(f);
+        if (lookup < 0)
             throw DatabaseError(OtherError, QStringLiteral("Campo '%1' no encontrado en %2").arg(f, m_table->fileName));
-        m_filterFields.append(def->name);
+        m_filterLookups.append(lookup);
     }
     m_filterWords = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    m_searchIndex = SearchIndex::find(m_table->sqlName(), m_filterFields);
+    // A lookup field is read through its subquery: no search index holds it.
+    m_searchIndex = m_filterLookups.isEmpty() ? SearchIndex::find(m_table->sqlName(), m_filterFields) : nullptr;
     if (m_searchIndex && m_db.engine() == Engine::Sqlite && !m_db.hasTable(m_searchIndex->sqlName()))
         m_searchIndex = nullptr;
     m_searchDriven = -1;
@@ -284,6 +290,7 @@ void TableComponent::clearConditions()
 void TableComponent::clearWordFilter()
 {
     m_filterFields.clear();
+    m_filterLookups.clear();
     m_filterAlternatives.clear();
     m_filterWords.clear();
     m_searchIndex = nullptr;
@@ -358,6 +365,17 @@ void TableComponent::masterMoved()
 }
 
 // ------------------------------------------------------------- queries ---
+
+// The index of the declared lookup field named `name` (any case), or -1.
+int TableComponent::lookupIndex(const QString &name) const
+{
+    if (!m_def)
+        return -1;
+    for (int i = 0; i < m_def->lookups.size(); ++i)
+        if (m_def->lookups.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 // A lookup field as a correlated subquery of the SELECT.
 QString TableComponent::lookupColumn(int lookup) const
@@ -633,10 +651,18 @@ TableComponent::Condition TableComponent::baseCondition() const
         params.append(v);
     }
 
-    if (!m_filterFields.isEmpty() && !m_filterWords.isEmpty()) {
+    if ((!m_filterFields.isEmpty() || !m_filterLookups.isEmpty()) && !m_filterWords.isEmpty()) {
         // The same folded expression as the search index over these fields,
-        // so that PostgreSQL's trigram index serves the LIKE conditions.
-        const QString haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
+        // so that PostgreSQL's trigram index serves the LIKE conditions; a
+        // lookup field adds its subquery's value, folded the same way.
+        QString haystack;
+        if (!m_filterFields.isEmpty())
+            haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
+        for (const int lookup : std::as_const(m_filterLookups)) {
+            if (!haystack.isEmpty())
+                haystack += QStringLiteral(" || ' ' || ");
+            haystack += QStringLiteral("coalesce(molvar_fold(%1), '')").arg(lookupColumn(lookup));
+        }
         const bool driven = searchDriven();
         if (driven) {
             const QString ix = q(m_searchIndex->sqlName());

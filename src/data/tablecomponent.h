@@ -78,7 +78,9 @@ public:
     // (compared field by field in order) are visible.
     void setRange(const QVariantList &low, const QVariantList &high);
     void cancelRange();
-    // Only records whose folded `fields` contain every word of `text`.
+    // Only records whose folded `fields` contain every word of `text`. A
+    // field may be a lookup field (the looked-up text is searched, with no
+    // search index).
     void setWordFilter(const QStringList &fields, const QString &text);
     // Only records where at least one of the `alternatives` (each a list of
     // fields, read together) contains every word of `text`: {{"Nombre"},
@@ -209,6 +211,7 @@ private:
     void prepareWordFilter(const QStringList &fields, const QString &text);
     QString selectClause() const;
     QString lookupColumn(int lookup) const;
+    int lookupIndex(const QString &name) const;
     std::shared_ptr<const std::unordered_map<double, std::optional<QByteArray>>> lookupValues(int lookup) const;
     bool searchDriven() const;
     QString matchExpression() const;
@@ -277,6 +280,9 @@ private:
     };
     QList<FieldCondition> m_conditions;
     QStringList m_filterFields;
+    // Lookup fields of the word filter (indexes into the declaration's
+    // lookups), searched through their subqueries after m_filterFields.
+    QList<int> m_filterLookups;
     QStringList m_filterWords;
     // Set by the word filter of several alternatives (m_filterFields then
     // holds all their fields).

@@ -17,6 +17,7 @@ bool SelectionValues::hasTextCode(Kind kind)
     case Kind::Article:
     case Kind::Account:
     case Kind::Template:
+    case Kind::InvoiceSeries:
         return true;
     default:
         return false;

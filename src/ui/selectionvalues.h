@@ -47,8 +47,9 @@ public:
         BatchType,       // float code + name
         Protocol,        // float code + name
         Template,        // text: the file name of a report template
+        InvoiceSeries,   // text: the letter of an invoice series
     };
-    static constexpr int KindCount = static_cast<int>(Kind::Template) + 1;
+    static constexpr int KindCount = static_cast<int>(Kind::InvoiceSeries) + 1;
 
     // The one set of values of the process.
     static SelectionValues &instance();
@@ -57,7 +58,7 @@ public:
     SelectionValues();
 
     // True for the kinds whose code is text (supplier, article, account,
-    // template);
+    // template, invoice series);
     // the others have a float code.
     static bool hasTextCode(Kind kind);
     // True for the kinds whose chosen value carries a name (the article's

@@ -3,6 +3,7 @@
 // bookmarks, editing with its hooks, transactions and record locks.
 
 #include "database.h"
+#include "componentcatalog.h"
 #include "databaseerror.h"
 #include "dialect.h"
 #include "recordlocker.h"
@@ -371,6 +372,58 @@ private Q_SLOTS:
         t.open();
         t.setWordFilter({QStringLiteral("Nombre")}, words);
         QCOMPARE(codesForward(t), codes);
+        t.clearWordFilter();
+        QCOMPARE(t.recordCount(), qint64(4));
+    }
+
+    // A lookup field is searched through its looked-up text (the series'
+    // clinic name), alone or read together with a stored field, both ways.
+    void wordFilterSearchesLookupFields_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QVariantList>("codes");
+        const QStringList name{QStringLiteral("nomdentista")};
+        const QStringList both{QStringLiteral("Descripcion"), QStringLiteral("NOMDENTISTA")};
+        QTest::newRow("both words") << name << QStringLiteral("lopez ANA") << QVariantList{QStringLiteral("A")};
+        QTest::newRow("one word") << name << QStringLiteral("lópez")
+                                  << QVariantList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("wildcards are literal") << name << QStringLiteral("100%") << QVariantList{QStringLiteral("C")};
+        QTest::newRow("no clinic matches nothing") << name << QStringLiteral("rural") << QVariantList{};
+        QTest::newRow("with a stored field") << both << QStringLiteral("rural lopez")
+                                             << QVariantList{QStringLiteral("B")};
+    }
+    void wordFilterSearchesLookupFields()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, words);
+        QFETCH(QVariantList, codes);
+        const auto add = [this](const QString &table, const QList<QPair<QString, QVariant>> &values) {
+            TableComponent t(*m_db, table);
+            t.open();
+            t.append();
+            for (const auto &v : values)
+                t.setValue(v.first, v.second);
+            t.post();
+        };
+        add(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 20.0}, {QStringLiteral("Nombre"), QStringLiteral("Clínica López Ana")}});
+        add(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 21.0}, {QStringLiteral("Nombre"), QStringLiteral("López Martín")}});
+        add(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 22.0}, {QStringLiteral("Nombre"), QStringLiteral("Dental 100% Ana")}});
+        add(QStringLiteral("seriesfras"), {{QStringLiteral("Codigo"), QStringLiteral("A")}, {QStringLiteral("Dentista"), 20.0}});
+        add(QStringLiteral("seriesfras"), {{QStringLiteral("Codigo"), QStringLiteral("B")}, {QStringLiteral("Dentista"), 21.0},
+                                           {QStringLiteral("Descripcion"), QStringLiteral("RURAL")}});
+        add(QStringLiteral("seriesfras"), {{QStringLiteral("Codigo"), QStringLiteral("C")}, {QStringLiteral("Dentista"), 22.0}});
+        add(QStringLiteral("seriesfras"), {{QStringLiteral("Codigo"), QStringLiteral("D")}, {QStringLiteral("Dentista"), 0.0},
+                                           {QStringLiteral("Descripcion"), QStringLiteral("RURAL")}});
+        const ComponentDef *series = ComponentCatalog::instance().component(QStringLiteral("seriesfras"));
+        QVERIFY(series);
+        TableComponent t(*m_db, *series);
+        t.open();
+        t.setWordFilter(fields, words);
+        QCOMPARE(codesForward(t), codes);
+        QVariantList backward = codesBackward(t);
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, codes);
         t.clearWordFilter();
         QCOMPARE(t.recordCount(), qint64(4));
     }

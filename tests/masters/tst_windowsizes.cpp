@@ -5,6 +5,7 @@
 #include "commandtable.h"
 #include "companysession.h"
 #include "documentswindows.h"
+#include "invoicingwindows.h"
 #include "masterswindows.h"
 #include "modalrunner.h"
 #include "shelltestlab.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
         qputenv("MOLVAR_WORK_DIR", m_work.path().toLocal8Bit());
         MastersWindows::registerAll();
         DocumentsWindows::registerAll();
+        InvoicingWindows::registerAll();
     }
 
     void everyWindowFitsASmallScreen()

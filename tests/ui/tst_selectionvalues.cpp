@@ -47,13 +47,14 @@ private:
         row("batch type", Kind::BatchType, false, true);
         row("protocol", Kind::Protocol, false, true);
         row("template", Kind::Template, true, false);
+        row("invoice series", Kind::InvoiceSeries, true, false);
     }
 
 private Q_SLOTS:
     void tableCoversEveryKind()
     {
         // The rows of addKindRows(): a new kind must be described there.
-        QCOMPARE(SelectionValues::KindCount, 17);
+        QCOMPARE(SelectionValues::KindCount, 18);
     }
 
     void describesKinds_data()
