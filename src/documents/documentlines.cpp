@@ -35,10 +35,15 @@ bool sameCode(const QString &a, const QString &b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-// Moves `delta` units into the stock of a stock-controlled article; other
-// articles (and an empty code) are left alone. One statement, so two
-// workstations moving the same article never lose each other's units.
-void moveStock(Database &db, const QString &code, double delta)
+void refuseLockedByOther(Database &db, const QString &table, qint64 rowId)
+{
+    if (rowId != 0 && db.locker().isLockedByOther(table, rowId))
+        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+}
+
+} // namespace
+
+void DocumentLines::moveStock(Database &db, const QString &code, double delta)
 {
     if (code.trimmed().isEmpty() || delta == 0)
         return;
@@ -48,14 +53,6 @@ void moveStock(Database &db, const QString &code, double delta)
                   {delta, code.trimmed()});
     db.noteChanged(QStringLiteral("articulos"));
 }
-
-void refuseLockedByOther(Database &db, const QString &table, qint64 rowId)
-{
-    if (rowId != 0 && db.locker().isLockedByOther(table, rowId))
-        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
-}
-
-} // namespace
 
 std::optional<int> DocumentLines::baseFor(const std::array<double, 3> &rates, double rate)
 {

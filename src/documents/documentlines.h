@@ -85,6 +85,11 @@ public:
     static QString saveFailedMessage() { return QStringLiteral("error al grabar linea"); }
     static QString readOnlyMessage(const DocumentKind &kind);
 
+    // Moves `delta` units into the stock of a stock-controlled article, in
+    // one statement (never read-modify-write); other articles and an empty
+    // code are left alone.
+    static void moveStock(Database &db, const QString &code, double delta);
+
 private:
     // Stores the bases of the document from its lines and the rates given.
     static void storeBases(const DocumentKind &kind, Database &db, const QString &series, double number,

@@ -6,6 +6,7 @@
 #include "databaseerror.h"
 #include "deletionlog.h"
 #include "dialect.h"
+#include "documentlines.h"
 #include "documenttotals.h"
 #include "record.h"
 #include "recordlocker.h"
@@ -71,15 +72,8 @@ Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, dou
         while (lines.next())
             taken.append({lines.value(0).toString().trimmed(), lines.value(1).toDouble()});
         lines.finish();
-        for (const auto &[ref, quantity] : std::as_const(taken)) {
-            if (ref.isEmpty() || quantity == 0)
-                continue;
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ? AND UPPER(%4) = 'S'")
-                        .arg(q(QStringLiteral("articulos")), q(QStringLiteral("Stock")), q(QStringLiteral("Codigo")),
-                             q(QStringLiteral("Cstock"))),
-                    {quantity, ref});
-            db.noteChanged(QStringLiteral("articulos"));
-        }
+        for (const auto &[ref, quantity] : std::as_const(taken))
+            DocumentLines::moveStock(db, ref, quantity);
         for (const QString &table : {QStringLiteral("linfra"), QStringLiteral("caracprote")}) {
             const QString seriesField = table == QLatin1String("linfra") ? QStringLiteral("SERIE") : QStringLiteral("Serie");
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(table), q(seriesField), q(QStringLiteral("Numfra"))),

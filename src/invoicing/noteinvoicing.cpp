@@ -95,14 +95,14 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
     if (!clinic)
         throw DatabaseError(OtherError, unknownClinicMessage());
     const Record parameters = DocumentParameters::read(db);
-    const auto applied = InvoiceSeries::apply(db, request.series, parameters);
-    const bool exempt = clinic->asString(QStringLiteral("Iva")).trimmed().toUpper() == QLatin1String("E");
-    if (applied && applied->vat != 0 && exempt && !request.vatForExemptClinic)
-        throw DatabaseError(OtherError, exemptQuestion().section(QLatin1Char('.'), 0, 0) + QLatin1Char('.'));
 
     Transaction tx(db);
+    // The series is locked (and known to exist) once its number is taken.
     const double number = InvoiceSeries::take(db, request.series);
     const InvoiceSeries::Applied series = *InvoiceSeries::apply(db, request.series, parameters);
+    const bool exempt = clinic->asString(QStringLiteral("Iva")).trimmed().toUpper() == QLatin1String("E");
+    if (series.vat != 0 && exempt && !request.vatForExemptClinic)
+        throw DatabaseError(OtherError, exemptQuestion().section(QLatin1Char('.'), 0, 0) + QLatin1Char('.'));
 
     // The notes as stored now, each locked and read in one statement: only
     // those still to invoice for this clinic. Each is marked with one
