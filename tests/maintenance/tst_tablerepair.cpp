@@ -9,6 +9,7 @@
 #include "databaseerror.h"
 #include "demodatagenerator.h"
 #include "dialect.h"
+#include "tablecomponent.h"
 #include "tablerepair.h"
 #include "testenvironment.h"
 #include "workspace.h"
@@ -98,7 +99,12 @@ void TstTableRepair::repeatedKeyFoundAndRebuilt()
     QVERIFY(v.problems.contains(QStringLiteral("1 claves repetidas")));
 
     const QStringList before = paymentMethods(*db);
+    // A cursor opened before the rebuild reads the new table after it.
+    TableComponent cursor(*db, QStringLiteral("fpago"));
+    cursor.open();
+    QCOMPARE(cursor.fetchAfter(nullptr, 100).size(), 5);
     const TableRepair::Rebuild r = repair.rebuild(QStringLiteral("fpago"));
+    QCOMPARE(cursor.fetchAfter(nullptr, 100).size(), 4);
     QCOMPARE(r.copied, 4);
     QCOMPARE(r.rejected, 1);
     QCOMPARE(paymentMethods(*db), before.mid(0, 4));
