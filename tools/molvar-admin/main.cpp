@@ -23,6 +23,7 @@
 #include "referencedata.h"
 #include "schemabuilder.h"
 #include "tablecomponent.h"
+#include "tablerepair.h"
 #include "tableexporter.h"
 #include "tdm2.h"
 #include "workorders.h"
@@ -74,6 +75,7 @@ QString usageText()
         "                                      comprobada (por omisión en la carpeta copias de los datos)\n"
         "  backup check ARCHIVO                comprueba una copia de seguridad\n"
         "  restore EMPRESA ARCHIVO             vuelve a poner las tablas de la empresa tal como están en la copia\n"
+        "  verify EMPRESA                      verifica cada tabla (o «global»); estado 1 si alguna tiene errores\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -317,6 +319,7 @@ void runOrder(const Workspace &ws, const QStringList &args);
 int runInvoice(const Workspace &ws, const QStringList &args);
 void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
+int runVerify(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -366,6 +369,8 @@ int run(const QStringList &arguments)
         runBackup(ws, args);
     else if (command == QLatin1String("restore"))
         runRestore(ws, args);
+    else if (command == QLatin1String("verify"))
+        return runVerify(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -659,6 +664,33 @@ void runRestore(const Workspace &ws, const QStringList &args)
     const CompanyBackup::Contents c = CompanyBackup(ws).restore(args.at(0), args.at(1), stderrProgress());
     print(stdout, QStringLiteral("Empresa %1 restaurada de la copia del %2\n")
                       .arg(c.code, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+}
+
+// verify CODE: every table checked; one line per table with its outcome
+// and what was found.
+int runVerify(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 1, QStringLiteral("verify"));
+    std::unique_ptr<Database> db = openTarget(ws, args.at(0));
+    TableRepair repair(*db);
+    int failed = 0;
+    for (const QString &table : repair.tables()) {
+        QString line;
+        try {
+            const TableRepair::Verification v = repair.verify(table);
+            line = table + QLatin1Char('\t') + TableRepair::outcomeText(v.status);
+            if (!v.problems.isEmpty()) {
+                ++failed;
+                line += QLatin1Char('\t') + v.problems.join(QStringLiteral("; "));
+            }
+        } catch (const DatabaseError &e) {
+            ++failed;
+            line = table + QLatin1Char('\t') + TableRepair::outcomeText(TableRepair::Status::NotPossible)
+                + QLatin1Char('\t') + e.message();
+        }
+        print(stdout, line + QLatin1Char('\n'));
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "companybackup.h"
 #include "companysession.h"
 #include "databaseerror.h"
+#include "otherwindows.h"
 #include "promptservice.h"
 #include "tdm1.h"
 
@@ -134,25 +135,6 @@ QString Tdlgcopias::makeBackup()
     return file;
 }
 
-bool Tdlgcopias::otherWindowsOpen() const
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == this || w == parentWidget() || !w->isVisible() || w->isAncestorOf(this))
-            continue;
-        if (qobject_cast<QDialog *>(w) || w->isWindow())
-            return true;
-    }
-    // Child windows of the main window's work area.
-    if (parentWidget()) {
-        const QList<QWidget *> children = parentWidget()->findChildren<QWidget *>(QString(), Qt::FindChildrenRecursively);
-        for (QWidget *w : children) {
-            if (w->inherits("QMdiSubWindow") && w->isVisible())
-                return true;
-        }
-    }
-    return false;
-}
-
 bool Tdlgcopias::restoreFrom(const QString &file)
 {
     Tdm1 *company = m_session.company();
@@ -161,7 +143,7 @@ bool Tdlgcopias::restoreFrom(const QString &file)
     const QString code = company->companyCode();
     PromptService &prompts = PromptService::instance();
     m_result->clear();
-    if (otherWindowsOpen()) {
+    if (OtherWindows::open(*this)) {
         prompts.showMessage(restoreCaption(), otherWindowsMessage(), PromptService::Icon::Warning);
         return false;
     }

@@ -45,7 +45,6 @@ public:
 private:
     void chooseFolder();
     void chooseCopy();
-    bool otherWindowsOpen() const;
 
     CompanySession &m_session;
     QLineEdit *m_folder = nullptr;
