@@ -101,8 +101,12 @@ void copyRows(Database &db, const QString &table, const QString &link, const QVa
                 values << lineNumber;
             else if (name == QLatin1String("Autoinc"))
                 values << next++;
-            else if (const qsizetype at = copied.indexOf(name); at >= 0)
-                values << row.at(at);
+            else if (const qsizetype at = copied.indexOf(name); at >= 0) {
+                // The composite list's texts are wider than an invoice's
+                // records: they are cut to the field.
+                const QVariant v = row.at(at);
+                values << (field.width > 0 && !v.isNull() ? QVariant(v.toString().left(field.width)) : v);
+            }
             else
                 values << QVariant();
         }

@@ -22,6 +22,9 @@ namespace molvar {
 namespace {
 
 
+// The feature and batch records name their document alike in both tables.
+const QString kBatchSeries = QStringLiteral("Serie");
+
 QString q(const QString &identifier)
 {
     return Dialect::quote(identifier);
@@ -199,7 +202,7 @@ void DocumentLines::removeAll(const DocumentKind &kind, Database &db, const QStr
             {series, number});
     db.noteChanged(kind.linesTable);
     if (kind.hasBatches) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.batchesTable), q(kind.series), q(QStringLiteral("Numfra"))),
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.batchesTable), q(kBatchSeries), q(QStringLiteral("Numfra"))),
                 {series, number});
         db.noteChanged(kind.batchesTable);
     }
@@ -314,7 +317,7 @@ bool DocumentLines::remove(const DocumentKind &kind, Database &db, const QString
                                         {series, number, lineNumber});
         if (twin.toLongLong() == 0) {
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                        .arg(q(kind.batchesTable), q(kind.series), q(QStringLiteral("Numfra")), q(QStringLiteral("nlinea"))),
+                        .arg(q(kind.batchesTable), q(kBatchSeries), q(QStringLiteral("Numfra")), q(QStringLiteral("nlinea"))),
                     {series, number, lineNumber});
             db.noteChanged(kind.batchesTable);
         }
