@@ -13,6 +13,7 @@
 #include "documentheaders.h"
 #include "documentintake.h"
 #include "documentkind.h"
+#include "directinvoices.h"
 #include "invoices.h"
 #include "invoiceseries.h"
 #include "noteinvoicing.h"
@@ -69,6 +70,8 @@ QString usageText()
         "  invoice notes EMPRESA (--clinic N | --all-clinics) [--series S] [--date AAAA-MM-DD]\n"
         "                [--until AAAA-MM-DD]  factura a cada clínica sus albaranes cerrados hasta una fecha\n"
         "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
+        "  invoice direct EMPRESA ARCHIVO.json toma una factura directa (cabecera y «lineas») y escribe\n"
+        "                                      su serie, número y total\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -524,6 +527,13 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         case Invoices::RemoveResult::NotFound:
             throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
         }
+        return 0;
+    }
+    if (action == QLatin1String("direct")) {
+        expectCount(args, 3, QStringLiteral("invoice direct"));
+        auto db = openCompany(ws, args.at(1));
+        const auto stored = DirectInvoices::intake(*db, readInput(args.at(2)));
+        print(stdout, stored.text() + QLatin1Char('\n'));
         return 0;
     }
     if (action != QLatin1String("notes"))
