@@ -354,11 +354,15 @@ private Q_SLOTS:
         double price = 0;
         QString longText;
         QString caption;
+        qsizetype pickedByF2 = 0;
         ModalRunner::setHook([&](QDialog &d) {
             auto *line = qobject_cast<Tdlgfras1 *>(&d);
             if (!line || !showActive(d))
                 return int(QDialog::Rejected);
             caption = d.windowTitle();
+            // F2 anywhere in the window opens the article list.
+            QTest::keyClick(line->quantityEdit(), Qt::Key_F2);
+            pickedByF2 = m_picked.size();
             type(line->referenceEdit(), QStringLiteral("XX"));
             leaveTo(line->quantityEdit());
             refocused = QApplication::focusWidget() == line->referenceEdit();
@@ -380,6 +384,7 @@ private Q_SLOTS:
         });
         editor->addLine();
         QCOMPARE(caption, QStringLiteral("Detalle facturas"));
+        QCOMPARE(pickedByF2, 1);
         QVERIFY(refocused);
         QCOMPARE(name, QStringLiteral("CORONA METAL"));
         QCOMPARE(price, 100.0);
