@@ -93,22 +93,23 @@ void copyRows(Database &db, const QString &table, const QString &link, const QVa
         QVariantList values;
         for (const FieldDef &field : records.fields) {
             const QString &name = field.name;
-            if (name == kSeries)
+            const qsizetype at = copied.indexOf(name);
+            if (name == kSeries) {
                 values << series;
-            else if (name == kNumber)
+            } else if (name == kNumber) {
                 values << number;
-            else if (name == kLine)
+            } else if (name == kLine) {
                 values << lineNumber;
-            else if (name == QLatin1String("Autoinc"))
+            } else if (name == QLatin1String("Autoinc")) {
                 values << next++;
-            else if (const qsizetype at = copied.indexOf(name); at >= 0) {
+            } else if (at >= 0) {
                 // The composite list's texts are wider than an invoice's
                 // records: they are cut to the field.
                 const QVariant v = row.at(at);
                 values << (field.width > 0 && !v.isNull() ? QVariant(v.toString().left(field.width)) : v);
-            }
-            else
+            } else {
                 values << QVariant();
+            }
         }
         writer.insert(values);
     }

@@ -21,7 +21,6 @@ namespace molvar {
 
 namespace {
 
-
 // The feature and batch records name their document alike in both tables.
 const QString kBatchSeries = QStringLiteral("Serie");
 
