@@ -14,6 +14,7 @@
 #include "documentheaders.h"
 #include "documentintake.h"
 #include "documentkind.h"
+#include "directinvoices.h"
 #include "invoices.h"
 #include "invoiceseries.h"
 #include "noteinvoicing.h"
@@ -76,6 +77,8 @@ QString usageText()
         "  backup check ARCHIVO                comprueba una copia de seguridad\n"
         "  restore EMPRESA ARCHIVO             vuelve a poner las tablas de la empresa tal como están en la copia\n"
         "  verify EMPRESA                      verifica cada tabla (o «global»); estado 1 si alguna tiene errores\n"
+        "  invoice direct EMPRESA ARCHIVO.json toma una factura directa (cabecera y «lineas») y escribe\n"
+        "                                      su serie, número y total\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -540,6 +543,13 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         case Invoices::RemoveResult::NotFound:
             throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
         }
+        return 0;
+    }
+    if (action == QLatin1String("direct")) {
+        expectCount(args, 3, QStringLiteral("invoice direct"));
+        auto db = openCompany(ws, args.at(1));
+        const auto stored = DirectInvoices::intake(*db, readInput(args.at(2)));
+        print(stdout, stored.text() + QLatin1Char('\n'));
         return 0;
     }
     if (action != QLatin1String("notes"))
