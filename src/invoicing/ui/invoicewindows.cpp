@@ -1,0 +1,26 @@
+#include "invoicewindows.h"
+
+#include "invoicelists.h"
+#include "listcontexts.h"
+#include "selectionvalues.h"
+#include "tbrw2007.h"
+#include "windowregistry.h"
+
+#include <QPushButton>
+
+namespace molvar {
+
+void InvoiceWindows::registerAll()
+{
+    // The factory takes the selection flag first: a window that fails to
+    // open must not leave it set for the next one.
+    WindowRegistry::registerKind(InvoiceLists::kind(), [](CompanySession &session, QWidget *parent) -> QWidget * {
+        const bool selection = SelectionValues::instance().takeSelectionFlag();
+        auto *list = new Tbrw2007(InvoiceLists::invoices(session), ListContexts::company(session), selection, parent);
+        if (QPushButton *add = list->button(QStringLiteral("Añadir")))
+            add->setEnabled(InvoiceLists::hasDirectEditor());
+        return list;
+    });
+}
+
+} // namespace molvar
