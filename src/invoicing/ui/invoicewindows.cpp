@@ -7,6 +7,7 @@
 #include "windowregistry.h"
 
 #include <QPushButton>
+#include <QTableView>
 
 namespace molvar {
 
@@ -19,6 +20,8 @@ void InvoiceWindows::registerAll()
         auto *list = new Tbrw2007(InvoiceLists::invoices(session), ListContexts::company(session), selection, parent);
         if (QPushButton *add = list->button(QStringLiteral("Añadir")))
             add->setEnabled(InvoiceLists::hasDirectEditor());
+        // Several rows may be selected; the commands act on the focused one.
+        list->grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
         return list;
     });
 }
