@@ -32,6 +32,69 @@ qint64 cents(double amount)
 
 } // namespace
 
+Invoices::Collection Invoices::collection(const Record &invoice)
+{
+    DocumentTotals::InvoiceHeaderInput in;
+    in.importe = invoice.asFloat(QStringLiteral("IMPORTE"));
+    in.dto = invoice.asFloat(QStringLiteral("DTO"));
+    in.iva = invoice.asFloat(QStringLiteral("IVA"));
+    in.irpf = invoice.asFloat(QStringLiteral("Irpf"));
+    in.icobro1 = invoice.asFloat(QStringLiteral("Icobro1"));
+    in.icobro2 = invoice.asFloat(QStringLiteral("Icobro2"));
+    DocumentTotals::InvoiceHeaderAmounts out;
+    DocumentTotals::computeInvoiceHeader(in, out);
+    if (!out.total || !out.pendiente)
+        throw DatabaseError(OtherError, DocumentTotals::tooLargeMessage());
+    return {*out.total, *out.pendiente};
+}
+
+bool Invoices::moneyCollected(Database &db, const Record &invoice)
+{
+    const QVariantList key = {invoice.value(QStringLiteral("SERIE")), invoice.value(QStringLiteral("Numfra"))};
+    const QVariant collections = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                                               .arg(q(QStringLiteral("cobros")), q(QStringLiteral("Serie")),
+                                                    q(QStringLiteral("Factura"))),
+                                           key);
+    bool collected = collections.toLongLong() > 0 || cents(invoice.asFloat(QStringLiteral("Icobro1"))) != 0
+        || cents(invoice.asFloat(QStringLiteral("Icobro2"))) != 0;
+    QSqlQuery pending = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")
+                                    .arg(q(QStringLiteral("Total")), q(QStringLiteral("Pendiente")),
+                                         q(QStringLiteral("pendiente")), q(QStringLiteral("Serie")),
+                                         q(QStringLiteral("Factura"))),
+                                key);
+    while (pending.next())
+        collected = collected || cents(pending.value(0).toDouble()) != cents(pending.value(1).toDouble());
+    pending.finish();
+    return collected;
+}
+
+Invoices::DiscountResult Invoices::setDiscount(Database &db, const QString &series, double number, double discount)
+{
+    Transaction tx(db);
+    auto invoice = StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")},
+                                   {series, number}, true);
+    if (!invoice)
+        return DiscountResult::NotFound;
+    if (db.locker().isLockedByOther(QStringLiteral("cabfra"), invoice->rowId()))
+        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+    if (moneyCollected(db, *invoice))
+        return DiscountResult::Collected;
+
+    invoice->setValue(QStringLiteral("DTO"), discount);
+    const Collection amounts = collection(*invoice);
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                .arg(q(QStringLiteral("cabfra")), q(QStringLiteral("DTO")), q(QStringLiteral("_id"))),
+            {discount, invoice->rowId()});
+    db.noteChanged(QStringLiteral("cabfra"));
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ? AND %5 = ?")
+                .arg(q(QStringLiteral("pendiente")), q(QStringLiteral("Total")), q(QStringLiteral("Pendiente")),
+                     q(QStringLiteral("Serie")), q(QStringLiteral("Factura"))),
+            {amounts.total, amounts.pending, series, number});
+    db.noteChanged(QStringLiteral("pendiente"));
+    tx.commit();
+    return DiscountResult::Changed;
+}
+
 Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, double number, const QString &logWindow)
 {
     Transaction tx(db);
@@ -39,29 +102,16 @@ Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, dou
                                          {series, number}, true);
     if (!invoice)
         return RemoveResult::NotFound;
+    // Only invoices of notes and direct invoices are deleted here.
+    const QString kind = invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper();
+    if (kind != QLatin1String("A") && kind != QLatin1String("D"))
+        return RemoveResult::Kept;
     if (db.locker().isLockedByOther(QStringLiteral("cabfra"), invoice->rowId()))
         throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
-
-    // Money collected: a collection recorded, an amount collected on the
-    // invoice itself, or a pending collection no longer whole.
-    const QVariant collections = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
-                                               .arg(q(QStringLiteral("cobros")), q(QStringLiteral("Serie")),
-                                                    q(QStringLiteral("Factura"))),
-                                           {series, number});
-    bool collected = collections.toLongLong() > 0 || cents(invoice->asFloat(QStringLiteral("Icobro1"))) != 0
-        || cents(invoice->asFloat(QStringLiteral("Icobro2"))) != 0;
-    QSqlQuery pending = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")
-                                    .arg(q(QStringLiteral("Total")), q(QStringLiteral("Pendiente")),
-                                         q(QStringLiteral("pendiente")), q(QStringLiteral("Serie")),
-                                         q(QStringLiteral("Factura"))),
-                                {series, number});
-    while (pending.next())
-        collected = collected || cents(pending.value(0).toDouble()) != cents(pending.value(1).toDouble());
-    pending.finish();
-    if (collected)
+    if (moneyCollected(db, *invoice))
         return RemoveResult::Collected;
 
-    if (invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper() == QLatin1String("D")) {
+    if (kind == QLatin1String("D")) {
         // A direct invoice's lines give their stock back and go with their
         // feature and batch records.
         QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")

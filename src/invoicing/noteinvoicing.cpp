@@ -6,6 +6,7 @@
 #include "dialect.h"
 #include "documentparameters.h"
 #include "documenttotals.h"
+#include "invoices.h"
 #include "invoiceseries.h"
 #include "record.h"
 #include "recordlocker.h"
@@ -162,7 +163,10 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
     invoices.setValue(QStringLiteral("IMPORTE"), double(DocumentTotals::rnd2(importe)));
     invoices.setValue(QStringLiteral("DTO"), request.discount);
     invoices.setValue(QStringLiteral("IVA"), series.vat);
-    invoices.setValue(QStringLiteral("Irpf"), parameters.isValid() ? parameters.value(QStringLiteral("Irpf")) : QVariant());
+    if (request.irpf)
+        invoices.setValue(QStringLiteral("Irpf"), *request.irpf);
+    else
+        invoices.setValue(QStringLiteral("Irpf"), parameters.isValid() ? parameters.value(QStringLiteral("Irpf")) : QVariant());
     if (billed.size() == 1) {
         const Record &note = billed.first();
         const auto copy = [&](const QString &to, const QString &from) { invoices.setValue(to, note.value(from)); };
@@ -179,8 +183,7 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
             copy(QStringLiteral("re%1").arg(i), QStringLiteral("Re%1").arg(i));
         }
     }
-    const double total = invoices.asFloat(QStringLiteral("total"));
-    const QVariant pending = invoices.value(QStringLiteral("pendiente"));
+    const Invoices::Collection amounts = Invoices::collection(invoices.record());
     invoices.post();
 
     // The pending collection, for the clinic.
@@ -203,14 +206,14 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
     set(QStringLiteral("Descripcion"), QString(QStringLiteral("FRA Nº:") + request.series.trimmed() + wholeNumber(number)));
     set(QStringLiteral("Factura"), number);
     set(QStringLiteral("Serie"), request.series);
-    set(QStringLiteral("Pendiente"), pending);
-    set(QStringLiteral("Total"), total);
+    set(QStringLiteral("Pendiente"), amounts.pending);
+    set(QStringLiteral("Total"), amounts.total);
     RowWriter(db, collections).insert(row);
     db.noteChanged(collections.sqlName());
 
     InvoiceSeries::reserve(db, request.series, number);
     tx.commit();
-    return {request.series, number, int(billed.size()), total};
+    return {request.series, number, int(billed.size()), amounts.total};
 }
 
 } // namespace molvar

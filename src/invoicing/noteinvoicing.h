@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace molvar {
 
 class Database;
@@ -22,6 +24,8 @@ public:
         double clinic = 0;        // `Dentista`
         QList<NoteSelection::NoteId> notes;
         double discount = 0;      // `DTO`
+        // `Irpf`, the retention percentage; none: the parameter `Irpf`.
+        std::optional<double> irpf;
         // Invoice the notes of an exempt clinic with the series' VAT anyway
         // (the question has been answered Yes).
         bool vatForExemptClinic = false;
@@ -39,7 +43,7 @@ public:
     // keeps those still closed, not invoiced and of the clinic (refuses when
     // none is left); marks them invoiced ("F", `Serief`, `Factura`,
     // `Fechafac`); writes the header (`Tipofra` "A", `IMPORTE` the sum of
-    // their `tbase`, `IVA` by the series, `Irpf` from the parameters, the
+    // their `tbase`, `IVA` by the series, `Irpf` as asked or from the parameters, the
     // clinic's name; for one note its patient, prescriber, technician and
     // work code too); writes its pending collection; raises the counter.
     // Throws DatabaseError and leaves everything as it was on failure.

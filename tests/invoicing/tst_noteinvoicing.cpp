@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 #include <thread>
 
@@ -335,6 +336,162 @@ private Q_SLOTS:
         QCOMPARE(noteRecord(1).asString(QStringLiteral("Marca")), QStringLiteral("F"));
         QCOMPARE(count(QStringLiteral("pendiente")), 1);
         QCOMPARE(Invoices::remove(db(), A, 999), Invoices::RemoveResult::NotFound);
+    }
+
+    // Deleting follows the invoice's kind. Every invoice of the fixture has
+    // three notes pointing at it (two closed with a closing date, one never
+    // closed), one line of an article in stock with its feature record, and
+    // a whole pending collection: an invoice of notes returns the notes, a
+    // direct invoice gives its lines' stock back, any other kind keeps all.
+    void removingEachKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("headerKept");
+        QTest::addColumn<QStringList>("marks");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<qint64>("lines");
+        QTest::addColumn<qint64>("pending");
+        const QStringList invoiced = {QStringLiteral("F"), QStringLiteral("F"), QStringLiteral("F")};
+        QTest::newRow("notes") << QStringLiteral("A") << int(Invoices::RemoveResult::Removed) << false
+                               << QStringList{QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("N")} << 5.0
+                               << qint64(1) << qint64(0);
+        QTest::newRow("direct") << QStringLiteral("D") << int(Invoices::RemoveResult::Removed) << false << invoiced
+                                << 7.0 << qint64(0) << qint64(0);
+        QTest::newRow("other kind") << QStringLiteral("B") << int(Invoices::RemoveResult::Kept) << true << invoiced
+                                    << 5.0 << qint64(1) << qint64(1);
+    }
+    void removingEachKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, marks);
+        const double number = 57;
+        insert(QStringLiteral("articulos"), {{QStringLiteral("Codigo"), QStringLiteral("COR1")},
+                                             {QStringLiteral("Stock"), 5.0}, {QStringLiteral("Cstock"), QStringLiteral("S")}});
+        insert(QStringLiteral("cabfra"), {{QStringLiteral("SERIE"), A}, {QStringLiteral("Numfra"), number},
+                                          {QStringLiteral("Tipofra"), kind}, {QStringLiteral("FECHA"), kDate},
+                                          {QStringLiteral("IMPORTE"), 100.0}});
+        insert(QStringLiteral("linfra"), {{QStringLiteral("SERIE"), A}, {QStringLiteral("Numfra"), number},
+                                          {QStringLiteral("REF"), QStringLiteral("COR1")}, {QStringLiteral("CANTIDAD"), 2.0}});
+        insert(QStringLiteral("caracprote"), {{QStringLiteral("Serie"), A}, {QStringLiteral("Numfra"), number},
+                                              {QStringLiteral("Lote"), QStringLiteral("L-1")}});
+        insert(QStringLiteral("pendiente"), {{QStringLiteral("Autonum"), 1.0}, {QStringLiteral("Serie"), A},
+                                             {QStringLiteral("Factura"), number}, {QStringLiteral("Total"), 100.0},
+                                             {QStringLiteral("Pendiente"), 100.0}});
+        for (double n : {1.0, 2.0, 3.0}) {
+            note(n, 3, 10, 0, kDate, n == 3.0 ? QStringLiteral("N") : QStringLiteral("S"));
+            TableComponent notes(db(), QStringLiteral("cabalb"));
+            notes.open();
+            QVERIFY(notes.findKey({A, n}));
+            notes.edit();
+            notes.setValue(QStringLiteral("Marca"), QStringLiteral("F"));
+            notes.setValue(QStringLiteral("Serief"), A);
+            notes.setValue(QStringLiteral("Factura"), number);
+            notes.setValue(QStringLiteral("Fechafac"), kDate);
+            notes.post();
+        }
+
+        QTEST(int(Invoices::remove(db(), A, number)), "result");
+        QTEST(invoiceRecord(A, number).isValid(), "headerKept");
+        for (int i = 0; i < 3; ++i) {
+            const Record n = noteRecord(i + 1);
+            QCOMPARE(n.asString(QStringLiteral("Marca")), marks.at(i));
+            const bool returned = marks.at(i) != QLatin1String("F");
+            QCOMPARE(n.asFloat(QStringLiteral("Factura")), returned ? 0.0 : number);
+            QCOMPARE(n.isNull(QStringLiteral("Serief")), returned);
+            QCOMPARE(n.isNull(QStringLiteral("Fechafac")), returned);
+        }
+        QTEST(stored(QStringLiteral("articulos"), {QStringLiteral("Codigo")}, {QStringLiteral("COR1")})
+                  .asFloat(QStringLiteral("Stock")),
+              "stock");
+        QTEST(count(QStringLiteral("linfra")), "lines");
+        QTEST(count(QStringLiteral("caracprote")), "lines");
+        QTEST(count(QStringLiteral("pendiente")), "pending");
+    }
+
+    // The retention of an invoice of notes is the one asked for, 0 too;
+    // none asked, the company's.
+    void retentionAsAsked_data()
+    {
+        QTest::addColumn<std::optional<double>>("asked");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("total");
+        // base 100, VAT 21
+        QTest::newRow("company's") << std::optional<double>() << 15.0 << 106.0;
+        QTest::newRow("typed") << std::optional<double>(7.0) << 7.0 << 114.0;
+        QTest::newRow("none at all") << std::optional<double>(0.0) << 0.0 << 121.0;
+    }
+    void retentionAsAsked()
+    {
+        QFETCH(std::optional<double>, asked);
+        note(1, 3, 100);
+        auto r = request({1});
+        r.irpf = asked;
+        const auto result = NoteInvoicing::invoice(db(), r);
+        const Record invoice = invoiceRecord(A, result.number);
+        QTEST(invoice.asFloat(QStringLiteral("Irpf")), "stored");
+        QTEST(invoice.asFloat(QStringLiteral("total")), "total");
+        QTEST(stored(QStringLiteral("pendiente"), {QStringLiteral("Serie"), QStringLiteral("Factura")}, {A, result.number})
+                  .asFloat(QStringLiteral("Pendiente")),
+              "total");
+    }
+
+    // A new discount is stored with the pending collection's amounts worked
+    // out again, to the cent; once money has been collected in any way,
+    // nothing changes.
+    void changingTheDiscount_data()
+    {
+        QTest::addColumn<double>("base");
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("collected");
+        QTest::addColumn<double>("total");
+        // 100 - 2.5 = 97.5; VAT 20.48 (just above 20.475); retention 14.62
+        // (14.625 goes to the even cent): 103.36
+        QTest::newRow("halves") << 100.0 << 0.0 << 2.5 << QString() << 103.36;
+        // 175 - 17.5 = 157.5; VAT 33.08; retention 23.62: 166.96
+        QTest::newRow("ten per cent") << 175.0 << 0.0 << 10.0 << QString() << 166.96;
+        // 175: VAT 36.75, retention 26.25
+        QTest::newRow("back to none") << 175.0 << 10.0 << 0.0 << QString() << 185.5;
+        QTest::newRow("a collection recorded") << 100.0 << 0.0 << 2.5 << QStringLiteral("cobros") << 106.0;
+        QTest::newRow("collected on the invoice") << 100.0 << 0.0 << 2.5 << QStringLiteral("Icobro1") << 106.0;
+        QTest::newRow("partly collected") << 100.0 << 0.0 << 2.5 << QStringLiteral("pendiente") << 106.0;
+    }
+    void changingTheDiscount()
+    {
+        QFETCH(double, base);
+        QFETCH(double, before);
+        QFETCH(double, discount);
+        QFETCH(QString, collected);
+        note(1, 3, base);
+        auto r = request({1});
+        r.discount = before;
+        const double number = NoteInvoicing::invoice(db(), r).number;
+        const QVariantList key = {A, number};
+        if (collected == QLatin1String("cobros"))
+            insert(QStringLiteral("cobros"), {{QStringLiteral("Clave"), 1.0}, {QStringLiteral("Serie"), A},
+                                              {QStringLiteral("Factura"), number}, {QStringLiteral("Importe"), 10.0}});
+        else if (collected == QLatin1String("Icobro1"))
+            db().exec(QStringLiteral("UPDATE cabfra SET \"Icobro1\" = 10"));
+        else if (collected == QLatin1String("pendiente"))
+            db().exec(QStringLiteral("UPDATE pendiente SET \"Pendiente\" = \"Pendiente\" - 10"));
+        const Record pendingBefore =
+            stored(QStringLiteral("pendiente"), {QStringLiteral("Serie"), QStringLiteral("Factura")}, key);
+
+        const Invoices::DiscountResult result = Invoices::setDiscount(db(), A, number, discount);
+        QCOMPARE(result, collected.isEmpty() ? Invoices::DiscountResult::Changed : Invoices::DiscountResult::Collected);
+        const Record invoice = invoiceRecord(A, number);
+        const Record pending = stored(QStringLiteral("pendiente"), {QStringLiteral("Serie"), QStringLiteral("Factura")}, key);
+        QCOMPARE(invoice.asFloat(QStringLiteral("DTO")), collected.isEmpty() ? discount : before);
+        QTEST(invoice.asFloat(QStringLiteral("total")), "total");
+        if (collected.isEmpty()) {
+            QTEST(pending.asFloat(QStringLiteral("Total")), "total");
+            QTEST(pending.asFloat(QStringLiteral("Pendiente")), "total");
+        } else {
+            QCOMPARE(pending.asFloat(QStringLiteral("Total")), pendingBefore.asFloat(QStringLiteral("Total")));
+            QCOMPARE(pending.asFloat(QStringLiteral("Pendiente")), pendingBefore.asFloat(QStringLiteral("Pendiente")));
+        }
+        QCOMPARE(Invoices::setDiscount(db(), A, 999, 5), Invoices::DiscountResult::NotFound);
     }
 
     void seriesSelector()

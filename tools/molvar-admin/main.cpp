@@ -540,6 +540,7 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         switch (Invoices::remove(*db, series, number, kProgram)) {
         case Invoices::RemoveResult::Removed: return 0;
         case Invoices::RemoveResult::Collected: throw DatabaseError(OtherError, Invoices::collectedMessage());
+        case Invoices::RemoveResult::Kept: throw DatabaseError(OtherError, Invoices::keptMessage());
         case Invoices::RemoveResult::NotFound:
             throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
         }

@@ -1,5 +1,6 @@
 #include "invoicingwindows.h"
 
+#include "invoicewindows.h"
 #include "noteinvoicewindows.h"
 #include "serieswindows.h"
 
@@ -9,6 +10,7 @@ void InvoicingWindows::registerAll()
 {
     SeriesWindows::registerAll();
     NoteInvoiceWindows::registerAll();
+    InvoiceWindows::registerAll();
 }
 
 } // namespace molvar

@@ -97,6 +97,24 @@ QLineEdit *Tdlgfactura::shownBox(const QString &name, QWidget *parent, bool edit
     return box;
 }
 
+QLineEdit *Tdlgfactura::percentBox(const QString &name, QWidget *parent)
+{
+    // A percentage typed in: its amounts follow when the box is left.
+    QLineEdit *box = shownBox(name, parent, true);
+    box->setMaxLength(5);
+    connect(box, &QLineEdit::editingFinished, this, [this, box, name] {
+        bool ok = false;
+        const double value = SpanishFormat::parseAmount(box->text(), &ok);
+        try {
+            m_invoice->setValue(name, ok ? value : 0.0);
+        } catch (const DatabaseError &e) {
+            PromptService::instance().showError(e);
+        }
+        showAmounts();
+    });
+    return box;
+}
+
 void Tdlgfactura::build()
 {
     auto *layout = new QVBoxLayout(this);
@@ -163,18 +181,7 @@ void Tdlgfactura::build()
     auto *discount = new QGroupBox(QStringLiteral(" Descuento "), this);
     auto *discountRow = new QHBoxLayout(discount);
     discountRow->addWidget(label(QStringLiteral("% Dto"), discount));
-    m_discount = shownBox(QStringLiteral("DTO"), discount, true);
-    m_discount->setMaxLength(5);
-    connect(m_discount, &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const double value = SpanishFormat::parseAmount(m_discount->text(), &ok);
-        try {
-            m_invoice->setValue(QStringLiteral("DTO"), ok ? value : 0.0);
-        } catch (const DatabaseError &e) {
-            PromptService::instance().showError(e);
-        }
-        showAmounts();
-    });
+    m_discount = percentBox(QStringLiteral("DTO"), discount);
     discountRow->addWidget(m_discount);
     discountRow->addWidget(label(QStringLiteral("Importe"), discount));
     discountRow->addWidget(shownBox(QStringLiteral("idto"), discount));
@@ -182,7 +189,8 @@ void Tdlgfactura::build()
     auto *retention = new QGroupBox(QStringLiteral(" Retención "), this);
     auto *retentionRow = new QHBoxLayout(retention);
     retentionRow->addWidget(label(QStringLiteral("% Retención"), retention));
-    retentionRow->addWidget(shownBox(QStringLiteral("Irpf"), retention));
+    m_retention = percentBox(QStringLiteral("Irpf"), retention);
+    retentionRow->addWidget(m_retention);
     retentionRow->addWidget(label(QStringLiteral("Importe"), retention));
     retentionRow->addWidget(shownBox(QStringLiteral("iirpf"), retention));
     amounts->addWidget(retention, 0, 1);
@@ -323,7 +331,7 @@ void Tdlgfactura::showAmounts()
     const Record &invoice = m_invoice->record();
     for (QLineEdit *box : std::as_const(m_boxes)) {
         const QString name = box->objectName();
-        if (m_extraBoxes.contains(box) || (box == m_discount && box->hasFocus()))
+        if (m_extraBoxes.contains(box) || ((box == m_discount || box == m_retention) && box->hasFocus()))
             continue;
         if (name == QLatin1String("Dentista") && m_clinic->hasFocus())
             continue;
@@ -446,6 +454,7 @@ void Tdlgfactura::accept()
     request.clinic = m_clinicCode;
     request.notes = m_notes;
     request.discount = m_invoice->asFloat(QStringLiteral("DTO"));
+    request.irpf = m_invoice->asFloat(QStringLiteral("Irpf"));
     try {
         if (m_invoice->asFloat(QStringLiteral("IVA")) != 0.0 && NoteInvoicing::clinicIsExempt(db, m_clinicCode)) {
             if (!PromptService::instance().askYesNo(kCaption, NoteInvoicing::exemptQuestion(),
@@ -470,6 +479,7 @@ void Tdlgfactura::accept()
     m_date->setEnabled(false);
     m_clinic->setReadOnly(true);
     m_discount->setReadOnly(true);
+    m_retention->setReadOnly(true);
     m_searchClinic->setEnabled(false);
     m_select->setVisible(false);
     m_accept->setVisible(false);

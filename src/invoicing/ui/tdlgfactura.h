@@ -28,8 +28,9 @@ class TableComponent;
 // one note fills the clinic, prescriber, patient and technician from it
 // and leaves the clinic fixed; none opens the invoice of several notes,
 // whose clinic is typed or picked and whose notes are chosen with
-// "Seleccionar Albaranes". After the dialog, the property "invoiced" tells
-// whether an invoice was saved.
+// "Seleccionar Albaranes". The discount and the retention percentages are
+// typed in; their amounts are shown only. After the dialog, the property
+// "invoiced" tells whether an invoice was saved.
 class Tdlgfactura : public QDialog
 {
     Q_OBJECT
@@ -67,6 +68,7 @@ public:
 private:
     void build();
     QLineEdit *shownBox(const QString &name, QWidget *parent, bool editable = false);
+    QLineEdit *percentBox(const QString &name, QWidget *parent);
     void applySeries(int index);
     void setClinic(double code, const QString &name, const QString &nif);
     void checkClinic();
@@ -85,6 +87,7 @@ private:
     QDateEdit *m_date = nullptr;
     QLineEdit *m_clinic = nullptr;
     QLineEdit *m_discount = nullptr;
+    QLineEdit *m_retention = nullptr;
     QCheckBox *m_pending = nullptr;
     QPushButton *m_searchClinic = nullptr;
     QPushButton *m_select = nullptr;

@@ -1,0 +1,157 @@
+#include "invoicelists.h"
+
+#include "directinvoices.h"
+
+#include "companysession.h"
+#include "documentparameters.h"
+#include "invoices.h"
+#include "noteinvoiceopener.h"
+#include "promptservice.h"
+#include "record.h"
+#include "tablecomponent.h"
+#include "tdlgfraauto.h"
+
+#include <QDate>
+
+namespace molvar {
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+InvoiceLists::DirectEditor &directEditor()
+{
+    static InvoiceLists::DirectEditor editor;
+    return editor;
+}
+
+InvoiceLists::DirectDefaults &directDefaults()
+{
+    static InvoiceLists::DirectDefaults defaults;
+    return defaults;
+}
+
+bool isDirect(const TableComponent &invoices)
+{
+    return invoices.asString(QStringLiteral("Tipofra")).trimmed().toUpper() == QLatin1String("D");
+}
+
+} // namespace
+
+void InvoiceLists::setDirectEditor(DirectEditor editor, DirectDefaults defaults)
+{
+    directEditor() = std::move(editor);
+    directDefaults() = std::move(defaults);
+}
+
+bool InvoiceLists::hasDirectEditor()
+{
+    return bool(directEditor());
+}
+
+void InvoiceLists::newDirectInvoice(TableComponent &invoices)
+{
+    invoices.append();
+    DirectInvoices::applyNewDefaults(invoices);
+}
+
+void InvoiceLists::remove(TableComponent &invoices)
+{
+    const Record invoice = invoices.record();
+    const Invoices::RemoveResult result =
+        Invoices::remove(invoices.database(), invoice.asString(QStringLiteral("SERIE")),
+                         invoice.asFloat(QStringLiteral("Numfra")), deleteWindowName());
+    if (result == Invoices::RemoveResult::Collected)
+        PromptService::instance().showMessage(Invoices::collectedCaption(), Invoices::collectedMessage(),
+                                              PromptService::Icon::Warning);
+}
+
+ListWindowDef InvoiceLists::invoices(CompanySession &session)
+{
+    const auto column = [](const QString &field, const QString &title, Qt::Alignment alignment,
+                           GridColumn::Format format = GridColumn::Format::Text) {
+        return GridColumn{field, title, alignment, format};
+    };
+    const auto money = GridColumn::Format::Money;
+    const auto date = GridColumn::Format::Date;
+    ListWindowDef s;
+    s.kind = kind();
+    s.windowName = QStringLiteral("brwfactura");
+    s.caption = QStringLiteral("Facturas");
+    s.component = QStringLiteral("fra");
+    // Columns without a title of their own show the field's title.
+    s.columns = {
+        column(QStringLiteral("SERIE"), QStringLiteral("Serie"), kLeft),
+        column(QStringLiteral("Numfra"), QStringLiteral("Factura"), kRight),
+        column(QStringLiteral("FECHA"), QStringLiteral("Fecha"), kLeft, date),
+        column(QStringLiteral("Dentista"), QStringLiteral("Cod.Clinica"), kRight),
+        column(QStringLiteral("Razonsoc"), QStringLiteral("Nombre"), kLeft),
+        column(QStringLiteral("nprescriptor"), QStringLiteral("Cod.Presc"), kRight),
+        column(QStringLiteral("Nomdentista"), QStringLiteral("Nombre Presc"), kLeft),
+        column(QStringLiteral("IMPORTE"), QStringLiteral("Importe"), kRight, money),
+        column(QStringLiteral("DTO"), QStringLiteral("Dto"), kRight),
+        column(QStringLiteral("IVA"), QStringLiteral("%Iva"), kRight),
+        column(QStringLiteral("COBRADO"), QStringLiteral("Cobrado"), kLeft),
+        column(QStringLiteral("Codpaciente"), QStringLiteral("Cod.Paciente"), kLeft),
+        column(QStringLiteral("Paciente"), QString(), kLeft),
+        column(QStringLiteral("Fechanac"), QStringLiteral("Fec.Nac"), kLeft, date),
+        column(QStringLiteral("Compensacion"), QString(), kLeft),
+        column(QStringLiteral("Sustitucion"), QString(), kLeft),
+        column(QStringLiteral("Fechafabri"), QStringLiteral("Fec.Fabr."), kLeft, date),
+        column(QStringLiteral("idto"), QStringLiteral("Imp.Dto"), kRight, money),
+        column(QStringLiteral("base"), QStringLiteral("Base Imp."), kRight, money),
+        column(QStringLiteral("total"), QStringLiteral("Total"), kRight, money),
+        column(QStringLiteral("Colegiado"), QString(), kRight),
+        column(QStringLiteral("Cif"), QString(), kLeft),
+        column(QStringLiteral("ntipoprot"), QString(), kRight),
+        column(QStringLiteral("Tipoprotesis"), QString(), kLeft),
+        column(QStringLiteral("ntecnico"), QString(), kRight),
+        column(QStringLiteral("Tecnico"), QString(), kLeft),
+        column(QStringLiteral("Tipofra"), QString(), kLeft),
+        column(QStringLiteral("ncolor"), QString(), kLeft),
+        column(QStringLiteral("color"), QString(), kRight),
+    };
+    s.searchFields = {QStringLiteral("Nomdentista"), QStringLiteral("Paciente")};
+    s.searchEachField = true;
+    s.exportFile = QStringLiteral("exportar/facturas.xls");
+    s.footer = {{QStringLiteral("Numfra"), ListWindowDef::Footer::Kind::Count},
+                {QStringLiteral("IMPORTE"), ListWindowDef::Footer::Kind::Sum},
+                {QStringLiteral("idto"), ListWindowDef::Footer::Kind::Sum},
+                {QStringLiteral("base"), ListWindowDef::Footer::Kind::Sum},
+                {QStringLiteral("total"), ListWindowDef::Footer::Kind::Sum}};
+
+    // Without the direct invoice editor there is nothing to add: the
+    // factory disables "Añadir", and the keypad's "+" finds no editor.
+    s.prepareNew = [&session](TableComponent &invoices) {
+        if (!directEditor())
+            return;
+        if (directDefaults())
+            directDefaults()(session, invoices);
+        else
+            newDirectInvoice(invoices);
+    };
+    s.editor = [&session](TableComponent &invoices, QWidget *parent) -> QDialog * {
+        switch (invoices.state()) {
+        case TableComponent::State::Insert:
+            return directEditor() ? directEditor()(session, invoices, parent) : nullptr;
+        case TableComponent::State::Edit:
+            if (isDirect(invoices))
+                return directEditor() ? directEditor()(session, invoices, parent) : nullptr;
+            return new Tdlgfraauto(session, invoices, parent);
+        default:
+            return nullptr;
+        }
+    };
+    s.remove = &InvoiceLists::remove;
+    const bool invoicing = NoteInvoiceOpener::available();
+    s.commands = {
+        {QStringLiteral("Imprimir"), {}, false},
+        {QStringLiteral("Imprimir declaración conformidad"), {}, false},
+        {QStringLiteral("Facturar varios albaranes"),
+         [&session](TableComponent &) { NoteInvoiceOpener::open(session, {}, nullptr); }, invoicing},
+    };
+    return s;
+}
+
+} // namespace molvar
