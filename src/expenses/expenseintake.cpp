@@ -128,7 +128,8 @@ double ExpenseIntake::add(Database &db, const QByteArray &json)
     if (!isGiven(QStringLiteral("Nomgrupo")))
         invoices.setValue(QStringLiteral("Nomgrupo"), groupRecord->asString(QStringLiteral("Des")));
     const QString account = invoices.asString(QStringLiteral("Contable")).trimmed();
-    if (!account.isEmpty() && !ExpenseLookups::account(db, account))
+    // The supplier's own account is taken as it is, as the editor takes it.
+    if (isGiven(QStringLiteral("Contable")) && !account.isEmpty() && !ExpenseLookups::account(db, account))
         refuse(QStringLiteral("Cuenta contable no existe: %1").arg(account));
 
     // The quotas of each base, as the editor works them out on leaving it.
