@@ -12,6 +12,7 @@
 #include "folderlists.h"
 #include "instanceguard.h"
 #include "documentswindows.h"
+#include "expenseswindows.h"
 #include "invoicingwindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
         MastersWindows::registerAll();
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
+        ExpensesWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);
