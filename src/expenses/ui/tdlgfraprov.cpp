@@ -258,7 +258,9 @@ Tdlgfraprov::Tdlgfraprov(CompanySession &session, TableComponent &table, QWidget
     m_account->button()->setText(QStringLiteral("Consultar cuenta contable"));
     m_account->setCheck([this] { return checkAccount(); });
 
-    m_openedSupplier = table.asFloat(kSupplier);
+    // A new invoice has no supplier of its own yet, whatever the list
+    // proposed.
+    m_openedSupplier = isNew() ? 0.0 : table.asFloat(kSupplier);
     // Once a payment is recorded the payables may not change: neither may
     // what they are made from.
     if (!isNew()) {
