@@ -2,7 +2,10 @@
 
 #include "companysession.h"
 #include "databaseerror.h"
+#include "exportdialog.h"
 #include "expenselookups.h"
+#include "headerlayout.h"
+#include "modalrunner.h"
 #include "leavefieldcheck.h"
 #include "listcontexts.h"
 #include "picker.h"
@@ -16,7 +19,12 @@
 #include "tdm1.h"
 #include "windowregistry.h"
 
+#include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +81,21 @@ Tbrwfrasprov::Tbrwfrasprov(CompanySession &session, bool selectionMode, QWidget 
     : Twndbrowers(declaration(session), ListContexts::company(session), selectionMode, parent)
     , m_session(session)
 {
+    m_programFolder = ListContexts::company(session).programFolder;
+    // "Exportar" after "Editar", before the navigator and "Salir".
+    auto *exportAction = new QAction(QStringLiteral("Exportar"), this);
+    exportAction->setObjectName(QStringLiteral("Exportar"));
+    QAction *before = action(QStringLiteral("Salir"));
+    const QList<QAction *> tools = toolBar()->actions();
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        if (tools.at(i) == action(QStringLiteral("Editar")) && i + 1 < tools.size()) {
+            before = tools.at(i + 1);
+            break;
+        }
+    }
+    toolBar()->insertAction(before, exportAction);
+    connect(exportAction, &QAction::triggered, this, &Tbrwfrasprov::exportGrid);
+
     auto *row = new QHBoxLayout;
     m_code = new QLineEdit(QStringLiteral("0"), this);
     m_code->setObjectName(QStringLiteral("proveedor"));
@@ -204,6 +227,15 @@ void Tbrwfrasprov::newRecord()
         return;
     }
     runEditor();
+}
+
+void Tbrwfrasprov::exportGrid()
+{
+    const QString proposed = QDir(m_programFolder).filePath(QStringLiteral("exportar/exportar.xls"));
+    ExportDialog dialog(*grid()->model(), HeaderLayout::visibleColumns(*grid()->horizontalHeader()), proposed,
+                        windowTitle(), this);
+    ModalRunner::run(dialog);
+    focusGrid();
 }
 
 bool Tbrwfrasprov::eventFilter(QObject *watched, QEvent *event)

@@ -47,6 +47,9 @@ public:
     void showSupplier(double code, const QString &name);
 
     void newRecord() override;
+    // "Exportar": the export dialog over the grid, proposing
+    // exportar/exportar.xls in the program folder.
+    void exportGrid();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -56,6 +59,7 @@ private:
     void searchNumber(const QString &text);
 
     CompanySession &m_session;
+    QString m_programFolder;
     double m_supplier = 0;
     QLineEdit *m_code = nullptr;
     QLineEdit *m_name = nullptr;
