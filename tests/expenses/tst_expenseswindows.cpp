@@ -29,6 +29,7 @@
 #include "tdlgfraprov.h"
 #include "tdm1.h"
 #include "tgrupfrasdlg.h"
+#include "tprovfras.h"
 #include "twndbrowers.h"
 #include "windowregistry.h"
 
@@ -250,7 +251,8 @@ private Q_SLOTS:
     // ---- the invoice list ----------------------------------------------------
 
     // The supplier row: an unknown code is refused; a known one keeps its
-    // invoices only; "Todos los proveedores" shows them all again.
+    // invoices only, searched by number; "Todos los proveedores" shows them
+    // all again.
     void theListShowsOneSupplierOrAll()
     {
         storeInvoice(QStringLiteral("F-1"), 10);
@@ -268,9 +270,15 @@ private Q_SLOTS:
         QCOMPARE(list->supplierNameEdit()->text(), QStringLiteral("ALEACIONES SUR"));
         QCOMPARE(list->model().rowCount(), 1);
         QCOMPARE(list->table().asString(QStringLiteral("FACTURA")), QStringLiteral("A-2"));
+        // For one supplier, the search box goes to the nearest number.
+        storeInvoice(QStringLiteral("A-7"), 30, 9);
+        storeInvoice(QStringLiteral("A-1"), 30, 9);
+        tabTo(list->searchBox());
+        QTest::keyClicks(list->searchBox(), QStringLiteral("a-5"));
+        QCOMPARE(list->table().asString(QStringLiteral("FACTURA")), QStringLiteral("A-7"));
         list->allButton()->click();
         QCOMPARE(list->supplierEdit()->text(), QStringLiteral("0"));
-        QCOMPARE(list->model().rowCount(), 2);
+        QCOMPARE(list->model().rowCount(), 4);
         list->close();
     }
 
@@ -349,21 +357,47 @@ private Q_SLOTS:
 
     // ---- report dialog -------------------------------------------------------
 
-    void groupReportDialogLooksItsGroupsUp()
+    // Both report dialogs start on the first and the last code with their
+    // names, the entry dates up to today, printing disabled until the
+    // report engine prints them; a code that names nothing is refused on
+    // leaving its box.
+    void reportDialogsLookTheirCodesUp_data()
     {
-        auto *w = WindowRegistry::factory(Tgrupfrasdlg::kind())(*m_lab->session, nullptr);
-        std::unique_ptr<Tgrupfrasdlg> dialog(qobject_cast<Tgrupfrasdlg *>(w));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("expenses by group")
+            << Tgrupfrasdlg::kind() << QStringLiteral("Gastos por grupos")
+            << QStringList{QStringLiteral("1"), QStringLiteral("COMPRAS"), QStringLiteral("2"), QStringLiteral("ALQUILER")}
+            << QStringLiteral("Grupo inexistente");
+        QTest::newRow("supplier invoices")
+            << Tprovfras::kind() << QStringLiteral("Facturas de proveedores")
+            << QStringList{QStringLiteral("7"), QStringLiteral("DENTAL SUMINISTROS"), QStringLiteral("9"),
+                           QStringLiteral("ALEACIONES SUR")}
+            << QStringLiteral("Proveedor inexistente");
+    }
+    void reportDialogsLookTheirCodesUp()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, range);
+        QFETCH(QString, unknown);
+        auto *w = WindowRegistry::factory(kind)(*m_lab->session, nullptr);
+        std::unique_ptr<ExpenseRangeDialog> dialog(qobject_cast<ExpenseRangeDialog *>(w));
+        QVERIFY(dialog);
         showActive(*dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Gastos por grupos"));
+        QCOMPARE(dialog->windowTitle(), caption);
         QCOMPARE((QStringList{dialog->fromEdit()->text(), dialog->fromNameEdit()->text(), dialog->toEdit()->text(),
                               dialog->toNameEdit()->text()}),
-                 (QStringList{QStringLiteral("1"), QStringLiteral("COMPRAS"), QStringLiteral("2"), QStringLiteral("ALQUILER")}));
+                 range);
         QCOMPARE(dialog->toDateEdit()->date(), QDate::currentDate());
         QVERIFY(!dialog->printButton()->isEnabled());
         type(dialog->fromEdit(), QStringLiteral("6"));
         tabTo(dialog->toEdit());
-        QCOMPARE(shown(m_lab->prompts), QStringList{QStringLiteral("Error|Grupo inexistente")});
+        QCOMPARE(shown(m_lab->prompts), QStringList{QStringLiteral("Error|") + unknown});
         QCOMPARE(QApplication::focusWidget(), dialog->fromEdit());
+        QCOMPARE(dialog->fromNameEdit()->text(), QString());
     }
 
     // ---- loan simulator -------------------------------------------------------
