@@ -33,7 +33,8 @@ void ExpensesWindows::registerAll()
     });
     WindowRegistry::registerKind(Tbrwfrasprov::kind(), &Tbrwfrasprov::create);
     WindowRegistry::registerKind(QStringLiteral("Tcalcinterdlg"), [](CompanySession &session, QWidget *parent) -> QWidget * {
-        return new Tcalcinterdlg(ListContexts::company(session).workFolder, parent);
+        // The schedule is the user's, not the company's: no company is needed.
+        return new Tcalcinterdlg(ListContexts::global(session).workFolder, parent);
     });
     WindowRegistry::registerKind(Tprovfras::kind(), [](CompanySession &session, QWidget *parent) -> QWidget * {
         return new Tprovfras(session, parent);

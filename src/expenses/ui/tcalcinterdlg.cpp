@@ -7,6 +7,7 @@
 #include "promptservice.h"
 #include "screenplacement.h"
 
+#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +60,11 @@ Tcalcinterdlg::Tcalcinterdlg(const QString &workFolder, QWidget *parent)
     form->addRow(QStringLiteral("Capital"), m_capital);
     m_rate = new QLineEdit(QStringLiteral("2,76"), this);
     m_rate->setObjectName(QStringLiteral("interes"));
+    // A yearly rate in per cent, up to 4 decimals after a comma.
+    auto *rateValidator = new QDoubleValidator(-1000, 1000, 4, m_rate);
+    rateValidator->setLocale(kSpanish);
+    rateValidator->setNotation(QDoubleValidator::StandardNotation);
+    m_rate->setValidator(rateValidator);
     form->addRow(QStringLiteral("Interés"), m_rate);
     m_years = new QLineEdit(QStringLiteral("15"), this);
     m_years->setObjectName(QStringLiteral("anos"));
