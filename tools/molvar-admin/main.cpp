@@ -4,6 +4,7 @@
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
+#include "companybackup.h"
 #include "companyservice.h"
 #include "csvimporter.h"
 #include "database.h"
@@ -72,6 +73,10 @@ QString usageText()
         "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
         "  expense add EMPRESA ARCHIVO.json    registra una factura de proveedor con sus pagos pendientes\n"
         "                                      y escribe su número de apunte\n"
+        "  backup EMPRESA [--to CARPETA]       copia de seguridad de la empresa y de las tablas globales,\n"
+        "                                      comprobada (por omisión en la carpeta copias de los datos)\n"
+        "  backup check ARCHIVO                comprueba una copia de seguridad\n"
+        "  restore EMPRESA ARCHIVO             vuelve a poner las tablas de la empresa tal como están en la copia\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -314,6 +319,8 @@ void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
 int runInvoice(const Workspace &ws, const QStringList &args);
 void runExpense(const Workspace &ws, const QStringList &args);
+void runBackup(const Workspace &ws, const QStringList &args);
+void runRestore(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -361,6 +368,10 @@ int run(const QStringList &arguments)
         runExpense(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
+    else if (command == QLatin1String("backup"))
+        runBackup(ws, args);
+    else if (command == QLatin1String("restore"))
+        runRestore(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -615,6 +626,58 @@ int runInvoice(const Workspace &ws, const QStringList &args)
             print(stderr, QStringLiteral("%1 de %2 clínicas\n").arg(i + 1).arg(clinics.size()));
     }
     return failed == 0 ? 0 : 1;
+}
+
+// Progress on standard error, every tenth of the work.
+CompanyBackup::Progress stderrProgress()
+{
+    auto shown = std::make_shared<qint64>(-1);
+    return [shown](qint64 done, qint64 total) {
+        if (total > 0) {
+            const qint64 tenth = done * 10 / total;
+            if (tenth != *shown) {
+                *shown = tenth;
+                print(stderr, QStringLiteral("%1 %\n").arg(tenth * 10));
+            }
+        }
+        return true;
+    };
+}
+
+// backup CODE [--to DIR] | backup check FILE
+void runBackup(const Workspace &ws, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la empresa de «backup»")};
+    if (args.first() == QLatin1String("check")) {
+        expectCount(args, 2, QStringLiteral("backup check"));
+        const CompanyBackup::Contents c = CompanyBackup(ws).verify(args.at(1));
+        print(stdout, QStringLiteral("Copia correcta: empresa %1 (%2), %3, %4\n")
+                          .arg(c.code, c.name, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), c.engine));
+        return;
+    }
+    const QString code = args.first();
+    QString folder = ws.folder().path(QStringLiteral("copias"));
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--to") && i + 1 < args.size())
+            folder = args.at(++i);
+        else
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(args.at(i))};
+    }
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString file = CompanyBackup(ws).backup(code, folder, stderrProgress());
+    print(stdout, QStringLiteral("Copia de seguridad: %1\n").arg(file));
+}
+
+// restore CODE FILE
+void runRestore(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 2, QStringLiteral("restore"));
+    openGlobal(ws);
+    const CompanyBackup::Contents c = CompanyBackup(ws).restore(args.at(0), args.at(1), stderrProgress());
+    print(stdout, QStringLiteral("Empresa %1 restaurada de la copia del %2\n")
+                      .arg(c.code, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
 }
 
 } // namespace
