@@ -295,7 +295,6 @@ QList<ComponentDef> ComponentCatalog::declareComponents()
     add(QStringLiteral("listados"), tdm2, QStringLiteral("listados"));
 
     // intereses.db
-    add(QStringLiteral("intereres"), tdm2, QStringLiteral("intereses"));
     add(QStringLiteral("intereses"), QStringLiteral("calcinterdlg"), QStringLiteral("intereses"));
 
     // tmpenvio.DB

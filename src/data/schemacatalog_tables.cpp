@@ -801,8 +801,9 @@ QList<TableDef> SchemaCatalog::declareTables()
         };
     }
 
-    {   // Repayment schedule of the loan simulator.
-        TableDef &t = add(QStringLiteral("intereses.db"), global);
+    {   // Repayment schedule of the loan simulator: a work table, so that
+        // each user's schedule is their own.
+        TableDef &t = add(QStringLiteral("intereses.db"), work);
         t.fields = {
             autoinc(QStringLiteral("Auto")),
             flt(QStringLiteral("Plazos")),

@@ -19,6 +19,7 @@
 #include "invoiceseries.h"
 #include "noteinvoicing.h"
 #include "enginesettings.h"
+#include "expenseintake.h"
 #include "readonlylogin.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
@@ -72,6 +73,8 @@ QString usageText()
         "  invoice notes EMPRESA (--clinic N | --all-clinics) [--series S] [--date AAAA-MM-DD]\n"
         "                [--until AAAA-MM-DD]  factura a cada clínica sus albaranes cerrados hasta una fecha\n"
         "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
+        "  expense add EMPRESA ARCHIVO.json    registra una factura de proveedor con sus pagos pendientes\n"
+        "                                      y escribe su número de apunte\n"
         "  backup EMPRESA [--to CARPETA]       copia de seguridad de la empresa y de las tablas globales,\n"
         "                                      comprobada (por omisión en la carpeta copias de los datos)\n"
         "  backup check ARCHIVO                comprueba una copia de seguridad\n"
@@ -320,6 +323,7 @@ void runDemo(const Workspace &ws, QStringList args);
 void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
 int runInvoice(const Workspace &ws, const QStringList &args);
+void runExpense(const Workspace &ws, const QStringList &args);
 void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
@@ -366,6 +370,8 @@ int run(const QStringList &arguments)
         runOrder(ws, args);
     else if (command == QLatin1String("invoice"))
         return runInvoice(ws, args);
+    else if (command == QLatin1String("expense"))
+        runExpense(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
     else if (command == QLatin1String("backup"))
@@ -490,6 +496,19 @@ void runNote(const Workspace &ws, const QStringList &args)
                                                 .arg(documentText(series, number)));
         DeliveryNotes::reopen(notes);
     }
+}
+
+// expense add CODE FILE.json: a supplier invoice with its payables, as the
+// editor stores it; prints its entry number.
+void runExpense(const Workspace &ws, const QStringList &args)
+{
+    const QString action = args.value(0);
+    if (action != QLatin1String("add"))
+        throw UsageError{QStringLiteral("orden de gastos desconocida: %1").arg(action)};
+    expectCount(args, 3, QStringLiteral("expense add"));
+    auto db = openCompany(ws, args.at(1));
+    const double entry = ExpenseIntake::add(*db, readInput(args.at(2)));
+    print(stdout, QString::number(entry, 'f', 0) + QLatin1Char('\n'));
 }
 
 void runOrder(const Workspace &ws, const QStringList &args)

@@ -12,6 +12,7 @@
 #include "folderlists.h"
 #include "instanceguard.h"
 #include "documentswindows.h"
+#include "expenseswindows.h"
 #include "invoicingwindows.h"
 #include "maintenancewindows.h"
 #include "planningwindows.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
         MastersWindows::registerAll();
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
+        ExpensesWindows::registerAll();
         MaintenanceWindows::registerAll();
         PlanningWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;

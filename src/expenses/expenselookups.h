@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace molvar {
+
+class Database;
+class Record;
+
+// The records a supplier invoice names, read alone by their code: what the
+// editor, the list, the report dialogs and the intake look up. Each returns
+// none when the code names no record.
+class ExpenseLookups
+{
+public:
+    // Suppliers keep their code as text; an invoice keeps it as a number,
+    // whose whole-number text ("7") is the supplier's code.
+    static QString supplierCode(double code);
+    static std::optional<Record> supplier(Database &db, double code);
+    static std::optional<Record> paymentMethod(Database &db, double code);
+    static std::optional<Record> expenseConcept(Database &db, double code);
+    static std::optional<Record> account(Database &db, const QString &code);
+    // The first and the last concept codes (0 when there is none).
+    static double firstConcept(Database &db);
+    static double lastConcept(Database &db);
+};
+
+} // namespace molvar

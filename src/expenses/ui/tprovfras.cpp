@@ -1,0 +1,47 @@
+#include "tprovfras.h"
+
+#include "companysession.h"
+#include "database.h"
+#include "dialect.h"
+#include "record.h"
+#include "storedrow.h"
+#include "tdm1.h"
+
+namespace molvar {
+
+namespace {
+
+ExpenseRangeDialog::Range suppliers(CompanySession &session)
+{
+    Database &db = session.company()->database();
+    ExpenseRangeDialog::Range r;
+    r.fromLabel = QStringLiteral("Desde proveedor");
+    r.toLabel = QStringLiteral("Hasta proveedor");
+    r.pickerKind = QStringLiteral("Tbrwproveedor");
+    r.kind = SelectionValues::Kind::Supplier;
+    r.unknownMessage = QStringLiteral("Proveedor inexistente");
+    Database *dbPtr = &db;
+    r.name = [dbPtr](const QString &code) -> std::optional<QString> {
+        const auto found = StoredRow::read(*dbPtr, QStringLiteral("proveedores"), {QStringLiteral("Codigo")},
+                                           {code.trimmed()}, false, {QStringLiteral("Nombre")});
+        return found ? std::optional<QString>(found->asString(QStringLiteral("Nombre"))) : std::nullopt;
+    };
+    const QString codes = QStringLiteral("SELECT %1(%2) FROM %3");
+    r.first = db.scalar(codes.arg(QStringLiteral("MIN"), Dialect::quote(QStringLiteral("Codigo")),
+                                  Dialect::quote(QStringLiteral("proveedores"))))
+                  .toString();
+    r.last = db.scalar(codes.arg(QStringLiteral("MAX"), Dialect::quote(QStringLiteral("Codigo")),
+                                 Dialect::quote(QStringLiteral("proveedores"))))
+                 .toString();
+    return r;
+}
+
+} // namespace
+
+Tprovfras::Tprovfras(CompanySession &session, QWidget *parent)
+    : ExpenseRangeDialog(session, kind(), QStringLiteral("Facturas de proveedores"), suppliers(session), parent)
+{
+    m_group = addCheckBox(QStringLiteral("Agrupar por proveedor"), QStringLiteral("agrupar"));
+}
+
+} // namespace molvar
