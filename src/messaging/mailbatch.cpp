@@ -1,7 +1,11 @@
 #include "mailbatch.h"
 
+#include "database.h"
+#include "dialect.h"
 #include "mailmessage.h"
 #include "mailsender.h"
+
+#include <QVariant>
 
 namespace molvar {
 
@@ -39,6 +43,18 @@ QList<DeliveryResult> MailBatch::send(const QString &from, const QString &subjec
         results << result;
     }
     return results;
+}
+
+} // namespace molvar
+
+namespace molvar {
+
+QString MailBatch::companyAddress(Database &company)
+{
+    return company.scalar(QStringLiteral("SELECT %1 FROM %2").arg(Dialect::quote(QStringLiteral("Email")),
+                                                               Dialect::quote(QStringLiteral("parametros"))))
+        .toString()
+        .trimmed();
 }
 
 } // namespace molvar

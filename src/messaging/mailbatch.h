@@ -8,6 +8,7 @@
 
 namespace molvar {
 
+class Database;
 class MailSender;
 
 // One e-mail per recipient, each with the same subject, body and
@@ -20,6 +21,10 @@ public:
 
     QList<DeliveryResult> send(const QString &from, const QString &subject, const QString &body,
                                const QStringList &attachments, const QList<MessageRecipient> &recipients);
+
+    // The company's own address (Email of the company parameters), the
+    // sender of its messages; empty when there is none.
+    static QString companyAddress(Database &company);
 
 private:
     const MailSender &m_sender;
