@@ -10,11 +10,14 @@
 #include "httpsmsgateway.h"
 #include "loopbackserver.h"
 #include "mailsender.h"
+#include "messagingwindows.h"
+#include "patientmailing.h"
 #include "shelltestlab.h"
 #include "smsbatch.h"
 #include "tdlgmail.h"
 #include "tdlgsmsv.h"
 #include "tdm1.h"
+#include "windowregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +84,7 @@ private Q_SLOTS:
     void cleanup();
     void smsEndsWithResultPerRecipient();
     void repeatedBatchAsksFirst();
+    void noAccountSendsNothing();
     void badSenderRefused_data();
     void badSenderRefused();
     void messageKeptWithin160();
@@ -87,6 +92,8 @@ private Q_SLOTS:
     void noRecipientsClosesWithoutSending();
     void mailWindowSaysSentOnlyWhenAccepted_data();
     void mailWindowSaysSentOnlyWhenAccepted();
+    void mailWindowProposesLastSender();
+    void opensOnTheRecipientsOfThePatientsList();
 
 private:
     std::unique_ptr<Tdlgsmsv> smsWindow()
@@ -171,6 +178,20 @@ void TstMessageWindows::repeatedBatchAsksFirst()
     QVERIFY(sendOnce());
     QCOMPARE(lines(m_log), 4);
     QCOMPARE(smsRecords(m_lab->session->company()->database()), 2);
+}
+
+void TstMessageWindows::noAccountSendsNothing()
+{
+    // The lab has no sms.ini: the window says so and stays open.
+    Tdlgsmsv window(*m_lab->session, kPatients);
+    window.senderBox()->setText(QStringLiteral("Molvar"));
+    window.smsBox()->setPlainText(QStringLiteral("Hola"));
+    window.send();
+    QVERIFY(!window.showingResults());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(m_lab->prompts.prompts().size(), 1);
+    QCOMPARE(m_lab->prompts.last().text, Tdlgsmsv::noAccountText());
+    QCOMPARE(smsRecords(m_lab->session->company()->database()), 0);
 }
 
 void TstMessageWindows::badSenderRefused_data()
@@ -294,6 +315,59 @@ void TstMessageWindows::mailWindowSaysSentOnlyWhenAccepted()
     QCOMPARE(m_lab->prompts.last().text, text);
     QCOMPARE(window.result() == QDialog::Accepted, closed);
     QCOMPARE(QDir(outdir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), closed ? 1 : 0);
+}
+
+void TstMessageWindows::mailWindowProposesLastSender()
+{
+    QTemporaryDir outdir;
+    LoopbackServer smtp(QStringLiteral("smtpserver.py"), {outdir.path()});
+    QVERIFY(smtp.port() > 0);
+    const QString ini = QDir(m_dir->path()).filePath(QStringLiteral("molvar.ini"));
+    const QString company = QStringLiteral("empresa@example.com");
+
+    Tdlgmail first(std::make_unique<MailSender>(loopbackSettings(smtp.port())), nullptr, ini);
+    first.setFrom(company);
+    QCOMPARE(first.fromBox()->text(), company);
+    first.fromBox()->setText(QStringLiteral("yo@example.com"));
+    first.setTo(QStringLiteral("clinica@example.com"));
+    first.send();
+    QCOMPARE(first.result(), int(QDialog::Accepted));
+
+    Tdlgmail next(std::make_unique<MailSender>(loopbackSettings(smtp.port())), nullptr, ini);
+    QCOMPARE(next.fromBox()->text(), QStringLiteral("yo@example.com"));
+    next.setFrom(company);
+    QCOMPARE(next.fromBox()->text(), QStringLiteral("yo@example.com"));
+}
+
+void TstMessageWindows::opensOnTheRecipientsOfThePatientsList()
+{
+    // The rows the patients' "E-mail / Sms" left in the user's work table,
+    // in their order, are the window's recipients.
+    QTemporaryDir work;
+    const QByteArray previous = qgetenv("MOLVAR_WORK_DIR");
+    qputenv("MOLVAR_WORK_DIR", work.path().toUtf8());
+    const auto restore = qScopeGuard([&previous] { qputenv("MOLVAR_WORK_DIR", previous); });
+    {
+        std::unique_ptr<Database> db = PatientMailing::openWorkDatabase(work.path());
+        for (const MessageRecipient &p : {kPatients.at(1), kPatients.at(0)})
+            db->exec(QStringLiteral("INSERT INTO tmpenvio (\"Codigo\", \"Nombre\", \"Tlf\", \"Mail\") VALUES (?, ?, ?, ?)"),
+                     {p.code, p.name, p.phone, p.mail});
+    }
+    MessagingWindows::registerAll();
+    std::unique_ptr<QWidget> widget(WindowRegistry::factory(QStringLiteral("Tdlgsmsv"))(*m_lab->session, nullptr));
+    auto *window = qobject_cast<Tdlgsmsv *>(widget.get());
+    QVERIFY(window);
+    QCOMPARE(window->recipientsGrid()->rowCount(), 2);
+    const auto row = [window](int r) {
+        QStringList cells;
+        for (int c = 0; c < window->recipientsGrid()->columnCount(); ++c)
+            cells << window->recipientsGrid()->item(r, c)->text();
+        return cells;
+    };
+    QCOMPARE(row(0), (QStringList{QStringLiteral("2"), QStringLiteral("LUIS GOMEZ"), QString(), QStringLiteral("000123"),
+                                  QStringLiteral("rechazo@example.com")}));
+    QCOMPARE(row(1), (QStringList{QStringLiteral("1"), QStringLiteral("ANA PEREZ"), QString(), QStringLiteral("600111222"),
+                                  QStringLiteral("ana@example.com")}));
 }
 
 QTEST_MAIN(TstMessageWindows)

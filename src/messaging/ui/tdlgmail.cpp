@@ -2,10 +2,12 @@
 
 #include "emailsettings.h"
 #include "folderlists.h"
+#include "lastsender.h"
 #include "mailmessage.h"
 #include "mailsender.h"
 #include "promptservice.h"
 #include "secretstore.h"
+#include "startupsettings.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,8 +21,9 @@
 
 namespace molvar {
 
-Tdlgmail::Tdlgmail(std::unique_ptr<MailSender> sender, QWidget *parent)
-    : QDialog(parent), m_sender(std::move(sender))
+Tdlgmail::Tdlgmail(std::unique_ptr<MailSender> sender, QWidget *parent, const QString &settingsFile)
+    : QDialog(parent), m_sender(std::move(sender)),
+      m_settingsFile(settingsFile.isEmpty() ? StartupSettings::fromEnvironment().iniFile() : settingsFile)
 {
     setWindowTitle(caption());
     setModal(true);
@@ -28,7 +31,7 @@ Tdlgmail::Tdlgmail(std::unique_ptr<MailSender> sender, QWidget *parent)
     auto *form = new QFormLayout;
     m_to = new QLineEdit(this);
     form->addRow(QStringLiteral("Para"), m_to);
-    m_from = new QLineEdit(this);
+    m_from = new QLineEdit(LastSender(m_settingsFile).read(), this);
     form->addRow(QStringLiteral("De :"), m_from);
     m_subject = new QLineEdit(this);
     form->addRow(QStringLiteral("Asunto"), m_subject);
@@ -69,7 +72,11 @@ std::unique_ptr<MailSender> Tdlgmail::fromSettings(const QString &programFolder)
 }
 
 void Tdlgmail::setTo(const QString &to) { m_to->setText(to); }
-void Tdlgmail::setFrom(const QString &from) { m_from->setText(from); }
+void Tdlgmail::setFrom(const QString &from)
+{
+    const QString kept = LastSender(m_settingsFile).read();
+    m_from->setText(kept.isEmpty() ? from : kept);
+}
 void Tdlgmail::setSubject(const QString &subject) { m_subject->setText(subject); }
 void Tdlgmail::setText(const QString &text) { m_text->setPlainText(text); }
 void Tdlgmail::setAttachment(const QString &pdfPath) { m_attachment->setText(pdfPath); }
@@ -83,6 +90,8 @@ void Tdlgmail::send()
     message.body = m_text->toPlainText();
     if (!m_attachment->text().trimmed().isEmpty())
         message.attachments = {m_attachment->text().trimmed()};
+    if (!message.from.isEmpty())
+        LastSender(m_settingsFile).write(message.from);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const MailSender::Result result = m_sender->send(message);

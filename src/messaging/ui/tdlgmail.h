@@ -18,6 +18,9 @@ class MailSender;
 // the message; a refusal shows the server's reply and the window stays
 // open for the user to correct it. With no server configured the message
 // goes to the user's mail program, and the window says so.
+//
+// "De :" proposes the sender last used (molvar.ini, [Email] De) before the
+// address its opener gives, and "Enviar" keeps the one used.
 class Tdlgmail : public QDialog
 {
     Q_OBJECT
@@ -25,7 +28,10 @@ class Tdlgmail : public QDialog
 public:
     // `sender` sends the message (the company's settings: see
     // fromSettings()).
-    explicit Tdlgmail(std::unique_ptr<MailSender> sender, QWidget *parent = nullptr);
+    // `settingsFile`: the molvar.ini that keeps the last sender; empty for
+    // the user's own.
+    explicit Tdlgmail(std::unique_ptr<MailSender> sender, QWidget *parent = nullptr,
+                      const QString &settingsFile = QString());
     ~Tdlgmail() override;
 
     // The sender of the company's SMTP settings of the data folder
@@ -33,6 +39,8 @@ public:
     static std::unique_ptr<MailSender> fromSettings(const QString &programFolder);
 
     void setTo(const QString &to);
+    // The opener's sender (the company's address): shown unless a sender
+    // was kept from the last message.
     void setFrom(const QString &from);
     void setSubject(const QString &subject);
     void setText(const QString &text);
@@ -54,6 +62,7 @@ private:
     void chooseAttachment();
 
     std::unique_ptr<MailSender> m_sender;
+    QString m_settingsFile;
     QLineEdit *m_to = nullptr;
     QLineEdit *m_from = nullptr;
     QLineEdit *m_subject = nullptr;

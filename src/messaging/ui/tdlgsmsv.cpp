@@ -181,8 +181,15 @@ void Tdlgsmsv::sendSms()
         m_sms->setFocus();
         return;
     }
-    if (!m_gateway)
+    if (!m_gateway) {
+        // Without an account the gateway cannot even be reached: nothing is
+        // sent and the window stays open.
+        if (m_session.sms().user.isEmpty() || m_session.sms().account.isEmpty()) {
+            warn(noAccountText());
+            return;
+        }
         m_gateway = std::make_unique<HttpSmsGateway>(m_session.sms());
+    }
     SmsBatch batch(m_session.company()->database(), *m_gateway);
     if (batch.alreadySent(sender, text, m_recipients, QDate::currentDate())
         && !PromptService::instance().askYesNo(QStringLiteral("Atención"), SmsBatch::repeatQuestion(),

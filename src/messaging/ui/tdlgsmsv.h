@@ -56,6 +56,10 @@ public:
         return QStringLiteral("Remitente no válido: hasta 11 letras y números, o un número de teléfono");
     }
     static QString noMessageText() { return QStringLiteral("Escriba el mensaje"); }
+    static QString noAccountText()
+    {
+        return QStringLiteral("No hay cuenta del servicio de SMS: indique Usuario y Cuenta en sms.ini");
+    }
 
     // "Aceptar": sends through the page showing.
     void send();
