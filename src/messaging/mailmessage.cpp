@@ -93,7 +93,9 @@ QString MailMessage::check() const
 
 QByteArray MailMessage::encodeSubject(const QString &subject)
 {
-    if (isPrintableAscii(subject))
+    // Plain ASCII goes as it is, unless it would pass the line length
+    // SMTP allows: then it is split into encoded words like any other.
+    if (isPrintableAscii(subject) && subject.size() <= 900)
         return subject.toLatin1();
     // Each encoded word carries whole characters: at most 45 bytes of UTF-8
     // (60 of base64), so with "=?UTF-8?B?" and "?=" it stays within 75.

@@ -32,8 +32,9 @@ public:
     QByteArray toMime() const;
 
     static bool isValidAddress(const QString &address);
-    // The subject as a header value: unchanged when printable ASCII, else
-    // RFC 2047 encoded words of at most 75 characters, folded.
+    // The subject as a header value: unchanged when printable ASCII of at
+    // most 900 characters, else RFC 2047 encoded words of at most 75
+    // characters, folded.
     static QByteArray encodeSubject(const QString &subject);
 };
 

@@ -90,6 +90,7 @@ void TstMailSender::acceptedArrivesIntact_data()
     QTest::newRow("long accented, several encoded words")
         << QStringLiteral("Declaración de conformidad de la prótesis número 120, fabricada a medida para el paciente Íñigo Muñoz")
         << QStringLiteral("declaración A-120.pdf");
+    QTest::newRow("ascii longer than a line") << QStringLiteral("Factura 57 ").repeated(100) << QStringLiteral("f57.pdf");
     QTest::newRow("emoji") << QStringLiteral("Cita confirmada 😀") << QStringLiteral("cita.bin");
 }
 
