@@ -1,8 +1,10 @@
 #include "messagingwindows.h"
 
 #include "database.h"
+#include "databaseerror.h"
 #include "messagerecipients.h"
 #include "patientmailing.h"
+#include "promptservice.h"
 #include "tdlgsmsv.h"
 #include "windowregistry.h"
 #include "workfolder.h"
@@ -11,9 +13,18 @@ namespace molvar {
 
 void MessagingWindows::registerAll()
 {
-    WindowRegistry::registerKind(QStringLiteral("Tdlgsmsv"), [](CompanySession &session, QWidget *parent) {
-        std::unique_ptr<Database> work = PatientMailing::openWorkDatabase(WorkFolder::fromEnvironment().path());
-        return new Tdlgsmsv(session, MessageRecipients::read(*work), parent);
+    // No window (null) when the recipients cannot be read: the error has
+    // been shown and the opener goes on.
+    WindowRegistry::registerKind(QStringLiteral("Tdlgsmsv"), [](CompanySession &session, QWidget *parent) -> QWidget * {
+        QList<MessageRecipient> recipients;
+        try {
+            std::unique_ptr<Database> work = PatientMailing::openWorkDatabase(WorkFolder::fromEnvironment().path());
+            recipients = MessageRecipients::read(*work);
+        } catch (const DatabaseError &e) {
+            PromptService::instance().showError(e);
+            return nullptr;
+        }
+        return new Tdlgsmsv(session, recipients, parent);
     });
 }
 
