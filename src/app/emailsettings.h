@@ -6,8 +6,8 @@ namespace molvar {
 
 class SecretStore;
 
-// The SMTP values of internet_molvar.ini, section [Smtp]. Only stored here:
-// no part of the program sends mail with them.
+// The SMTP values of internet_molvar.ini, section [Smtp], with which
+// MailSender sends the company's e-mail.
 //
 //   Email generico  bool  true   read and written only in the program folder
 //   Servidor        text  empty

@@ -14,6 +14,7 @@ namespace {
 const QString kUser = QStringLiteral("Usuario");
 const QString kPassword = QStringLiteral("Clave");
 const QString kAccount = QStringLiteral("Cuenta");
+const QString kGateway = QStringLiteral("Pasarela");
 
 } // namespace
 
@@ -38,6 +39,9 @@ bool SmsSettings::load(const QString &programFolder, const SecretStore &store)
     QSettings file(iniFile(programFolder), QSettings::IniFormat);
     user = file.value(kUser).toString();
     account = file.value(kAccount).toString();
+    gateway = file.value(kGateway, defaultGateway()).toString().trimmed();
+    if (gateway.isEmpty())
+        gateway = defaultGateway();
     if (!file.contains(kPassword)) {
         password = store.read(key);
         return true;

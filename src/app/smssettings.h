@@ -12,6 +12,8 @@ class SecretStore;
 //   [General]  Usuario  user name
 //              Clave    password (never kept in the file, see below)
 //              Cuenta   account reference
+//              Pasarela base address of the gateway's REST service
+//                       (defaultGateway() when absent)
 //
 // A missing file or key leaves the value empty. The password is a secret:
 // it lives in a SecretStore under passwordKey(). A Clave still written in
@@ -24,11 +26,13 @@ public:
     QString user;
     QString password;
     QString account;
+    QString gateway = defaultGateway();
 
     // Returns false only when a password found in the file could not be
     // moved out of it (the value is still loaded).
     bool load(const QString &programFolder, const SecretStore &store);
 
+    static QString defaultGateway() { return QStringLiteral("https://api.esendex.com"); }
     static QString fileName() { return QStringLiteral("sms.ini"); }
     static QString iniFile(const QString &programFolder);
     // The store key of the password of the file in programFolder.

@@ -117,16 +117,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("ini");     // empty: no file
         QTest::addColumn<QString>("stored");     // the store's password before
-        QTest::addColumn<QStringList>("account"); // user, password, account
+        QTest::addColumn<QStringList>("account"); // user, password, account, gateway
         QTest::addColumn<bool>("passwordInFile"); // after reading
 
-        QTest::newRow("no file") << QByteArray() << QString() << QStringList{QString(), QString(), QString()} << false;
+        const QString gateway = SmsSettings::defaultGateway();
+        QTest::newRow("no file") << QByteArray() << QString() << QStringList{QString(), QString(), QString(), gateway} << false;
         QTest::newRow("password in the store")
             << QByteArray("[General]\nUsuario=lab\nCuenta=C-77\n") << QStringLiteral("s3creta")
-            << QStringList{QStringLiteral("lab"), QStringLiteral("s3creta"), QStringLiteral("C-77")} << false;
+            << QStringList{QStringLiteral("lab"), QStringLiteral("s3creta"), QStringLiteral("C-77"), gateway} << false;
         QTest::newRow("old file with its password")
             << QByteArray("[General]\nUsuario=lab\nClave=vieja\nCuenta=C-77\n") << QStringLiteral("otra")
-            << QStringList{QStringLiteral("lab"), QStringLiteral("vieja"), QStringLiteral("C-77")} << false;
+            << QStringList{QStringLiteral("lab"), QStringLiteral("vieja"), QStringLiteral("C-77"), gateway} << false;
+        QTest::newRow("gateway of its own")
+            << QByteArray("[General]\nUsuario=lab\nCuenta=C-77\nPasarela=https://sms.example.com/api\n") << QStringLiteral("s3creta")
+            << QStringList{QStringLiteral("lab"), QStringLiteral("s3creta"), QStringLiteral("C-77"),
+                           QStringLiteral("https://sms.example.com/api")} << false;
+        QTest::newRow("blank gateway")
+            << QByteArray("[General]\nUsuario=lab\nCuenta=C-77\nPasarela=\n") << QStringLiteral("s3creta")
+            << QStringList{QStringLiteral("lab"), QStringLiteral("s3creta"), QStringLiteral("C-77"), gateway} << false;
     }
     void smsAccount()
     {
@@ -148,14 +156,14 @@ private Q_SLOTS:
 
         SmsSettings sms;
         QVERIFY(sms.load(program, store));
-        QCOMPARE((QStringList{sms.user, sms.password, sms.account}), account);
+        QCOMPARE((QStringList{sms.user, sms.password, sms.account, sms.gateway}), account);
         QCOMPARE(contents(SmsSettings::iniFile(program)).contains("Clave"), passwordInFile);
         if (ini.isEmpty())
             return;
         // The next start finds the same account, the password in the store.
         SmsSettings again;
         QVERIFY(again.load(program, store));
-        QCOMPARE((QStringList{again.user, again.password, again.account}), account);
+        QCOMPARE((QStringList{again.user, again.password, again.account, again.gateway}), account);
         QCOMPARE(store.read(SmsSettings::passwordKey(program)), account.at(1));
     }
 };

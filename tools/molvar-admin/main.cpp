@@ -15,8 +15,13 @@
 #include "documentintake.h"
 #include "documentkind.h"
 #include "directinvoices.h"
+#include "emailsettings.h"
+#include "folderlists.h"
 #include "invoices.h"
 #include "invoiceseries.h"
+#include "mailbatch.h"
+#include "mailmessage.h"
+#include "mailsender.h"
 #include "noteinvoicing.h"
 #include "enginesettings.h"
 #include "expenseintake.h"
@@ -24,6 +29,7 @@
 #include "readonlyquery.h"
 #include "referencedata.h"
 #include "schemabuilder.h"
+#include "secretstore.h"
 #include "tablecomponent.h"
 #include "tablerepair.h"
 #include "tableexporter.h"
@@ -82,6 +88,9 @@ QString usageText()
         "  verify EMPRESA                      verifica cada tabla (o «global»); estado 1 si alguna tiene errores\n"
         "  invoice direct EMPRESA ARCHIVO.json toma una factura directa (cabecera y «lineas») y escribe\n"
         "                                      su serie, número y total\n"
+        "  mail EMPRESA --to DIRECCIÓN --subject ASUNTO [--body TEXTO] [--attach ARCHIVO ...] [--from DIRECCIÓN]\n"
+        "                                      envía un correo con la configuración SMTP de la empresa; estado 1\n"
+        "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -327,6 +336,7 @@ void runExpense(const Workspace &ws, const QStringList &args);
 void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
+int runMail(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -380,6 +390,8 @@ int run(const QStringList &arguments)
         runRestore(ws, args);
     else if (command == QLatin1String("verify"))
         return runVerify(ws, args);
+    else if (command == QLatin1String("mail"))
+        return runMail(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -721,6 +733,70 @@ int runVerify(const Workspace &ws, const QStringList &args)
         print(stdout, line + QLatin1Char('\n'));
     }
     return failed == 0 ? 0 : 1;
+}
+
+// mail CODE --to ADDRESS --subject TEXT [--body TEXT] [--attach FILE ...]
+// [--from ADDRESS]: one message with the SMTP settings of the data folder;
+// the sender is --from, else the SMTP user, else the company's address.
+int runMail(const Workspace &ws, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la empresa de mail")};
+    const QString code = args.first();
+    MailMessage message;
+    bool hasTo = false;
+    bool hasSubject = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString option = args.at(i);
+        if (i + 1 >= args.size())
+            throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+        const QString value = args.at(++i);
+        if (option == QLatin1String("--to")) {
+            message.to = value;
+            hasTo = true;
+        } else if (option == QLatin1String("--subject")) {
+            message.subject = value;
+            hasSubject = true;
+        } else if (option == QLatin1String("--body")) {
+            message.body = value;
+        } else if (option == QLatin1String("--attach")) {
+            message.attachments << value;
+        } else if (option == QLatin1String("--from")) {
+            message.from = value;
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+        }
+    }
+    if (!hasTo)
+        throw UsageError{QStringLiteral("falta --to")};
+    if (!hasSubject)
+        throw UsageError{QStringLiteral("falta --subject")};
+
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString settingsFolder = FolderLists::settingsFolder();
+    EmailSettings settings;
+    settings.load(ws.folder().root(), settingsFolder, SecretStore(settingsFolder));
+    const MailSender sender(settings);
+    if (message.from.isEmpty())
+        message.from = sender.defaultSender();
+    if (message.from.isEmpty()) {
+        std::unique_ptr<Database> db = openTarget(ws, code);
+        message.from = MailBatch::companyAddress(*db);
+    }
+    const MailSender::Result result = sender.send(message);
+    switch (result.outcome) {
+    case MailSender::Outcome::Sent:
+        print(stdout, MailSender::sentText() + QStringLiteral(": ") + result.detail + QLatin1Char('\n'));
+        return 0;
+    case MailSender::Outcome::HandedOver:
+        print(stdout, result.detail + QLatin1Char('\n'));
+        return 0;
+    case MailSender::Outcome::Failed:
+        break;
+    }
+    print(stderr, QStringLiteral("%1: no se ha enviado el correo: %2\n").arg(kProgram, result.detail));
+    return 1;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "maintenancewindows.h"
 #include "planningwindows.h"
 #include "masterswindows.h"
+#include "messagingwindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
 #include "startupfailure.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
         ExpensesWindows::registerAll();
         MaintenanceWindows::registerAll();
         PlanningWindows::registerAll();
+        MessagingWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);
