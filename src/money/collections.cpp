@@ -180,7 +180,7 @@ void Collections::remove(Database &db, double key, const QString &logWindow)
     const qint64 amount = cents(collection->asFloat(QStringLiteral("Importe")));
 
     // Its pending collection: the invoice's of that client, the one with
-    // the same conceptText first.
+    // the same concept first.
     QVariantList params{client};
     QString where = q(QStringLiteral("Cliente")) + QStringLiteral(" = ? AND ")
         + textCondition(QStringLiteral("Serie"), series, params) + QStringLiteral(" AND ") + q(QStringLiteral("Factura"))
