@@ -13,6 +13,7 @@
 #include "instanceguard.h"
 #include "documentswindows.h"
 #include "invoicingwindows.h"
+#include "moneywindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
         MastersWindows::registerAll();
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
+        MoneyWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);

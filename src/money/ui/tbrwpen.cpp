@@ -210,8 +210,10 @@ void Tbrwpen::collect()
 {
     if (!hasCurrentRecord())
         return;
+    // A window of its own, as a picker is: the collection page works on
+    // values and takes the keyboard whole while it is open.
     std::unique_ptr<Tdlgpend> editor;
-    if (guarded([this, &editor] { editor = std::make_unique<Tdlgpend>(m_session, table(), Tdlgpend::Page::Collection, this); }))
+    if (guarded([this, &editor] { editor = std::make_unique<Tdlgpend>(m_session, table(), Tdlgpend::Page::Collection, nullptr); }))
         ModalRunner::run(*editor);
     editor.reset();
     reloadGrid();

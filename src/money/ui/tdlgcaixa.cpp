@@ -181,14 +181,8 @@ bool Tdlgcaixa::leaveAmount(bool entry)
         return false;
     }
     binder().load();
-    updateAmountBoxes();
+    (entry ? m_exit : m_entry)->setEnabled(amount == 0);
     return true;
-}
-
-void Tdlgcaixa::updateAmountBoxes()
-{
-    m_exit->setEnabled(table().asFloat(kDebe) == 0);
-    m_entry->setEnabled(table().asFloat(kHaber) == 0);
 }
 
 bool Tdlgcaixa::checkMethod()
@@ -221,7 +215,6 @@ void Tdlgcaixa::showEvent(QShowEvent *event)
     setAccountPicker();
     m_accountName->setText(table().asString(QStringLiteral("nomcta")));
     m_methodName->setText(table().asString(QStringLiteral("nomfpago")));
-    updateAmountBoxes();
 }
 
 void Tdlgcaixa::focusOnShow()

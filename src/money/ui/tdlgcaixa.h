@@ -23,7 +23,8 @@ class LeaveFieldCheck;
 //  - "Concepto";
 //  - "Entrada" and "Salida": leaving one (unless towards "Cancelar") with
 //    an amount other than 0 empties the other and disables it; with 0
-//    enables it again. The save refuses both (CashBook);
+//    enables it again (both open enabled). The save refuses both
+//    (CashBook);
 //  - "Forma de pago" with its picker; leaving it with a code that is no
 //    method gives the stop box "Forma de pago no válida", the focus stays;
 //  - a check box without caption, `Ne`.
@@ -59,7 +60,6 @@ protected:
 private:
     // Leaving "Entrada" (entry) or "Salida": the other amount follows.
     bool leaveAmount(bool entry);
-    void updateAmountBoxes();
     void setAccountPicker();
     bool checkMethod();
 

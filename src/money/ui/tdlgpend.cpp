@@ -272,10 +272,11 @@ void Tdlgpend::showEvent(QShowEvent *event)
 
 void Tdlgpend::focusOnShow()
 {
-    if (m_page == Page::Pending)
-        m_client->edit()->setFocus(Qt::OtherFocusReason);
-    else
-        m_collectionDate->setFocus(Qt::OtherFocusReason);
+    QWidget *target = m_page == Page::Pending ? static_cast<QWidget *>(m_client->edit()) : m_collectionDate;
+    target->setFocus(Qt::OtherFocusReason);
+    // The page's controls show once the dialog has: the focus is given
+    // again when they can take it.
+    QMetaObject::invokeMethod(target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 void Tdlgpend::focusAfterRefusedClose()
