@@ -17,6 +17,7 @@
 #include "shelltestlab.h"
 #include "tablecomponent.h"
 #include "tablemodel.h"
+#include "tbrwcaixa.h"
 #include "tbrwpen.h"
 #include "tdlgcaixa.h"
 #include "tdlgfpago.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QAction>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -297,6 +299,63 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE \"Tipo\" = 'C'")).toLongLong(), qint64(2));
         QCOMPARE(scalar(QStringLiteral("SELECT SUM(\"Importe\") FROM cobros")).toDouble(), 178.88);
         list->close();
+    }
+
+
+    // The cash book shows the picker's day: "Nuevo" proposes the number
+    // after the day's last and the picker's date; a day without movements
+    // starts at 1; "Cambiar estado contable" flips the mark at once.
+    void cashBookByDay()
+    {
+        for (int i = 1; i <= 4; ++i)
+            insert(QStringLiteral("caixa"), {{QStringLiteral("Fecha"), kDay}, {QStringLiteral("Autonum"), double(i)},
+                                              {QStringLiteral("Debe"), 10.0 * i}});
+        insert(QStringLiteral("caixa"), {{QStringLiteral("Fecha"), kDay.addDays(-1)}, {QStringLiteral("Autonum"), 9.0}});
+        QWidget *w = WindowRegistry::factory(Tbrwcaixa::kind())(*m_lab->session, nullptr);
+        std::unique_ptr<Tbrwcaixa> book(qobject_cast<Tbrwcaixa *>(w));
+        book->setAttribute(Qt::WA_DeleteOnClose, false);
+        showActive(*book);
+        QCOMPARE(book->windowTitle(), QStringLiteral("Movimientos de caja"));
+        QCOMPARE(book->day(), QDate::currentDate());
+        book->setDay(kDay);
+        QCOMPARE(book->model().rowCount(), 4);
+
+        QStringList proposed;
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<Tdlgcaixa *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            proposed << QStringLiteral("%1 %2 %3 %4")
+                            .arg(editor->table().asFloat(QStringLiteral("Autonum")))
+                            .arg(editor->table().value(QStringLiteral("Fecha")).toDate().toString(Qt::ISODate),
+                                 editor->table().asString(QStringLiteral("Tipocta")))
+                            .arg(editor->table().asFloat(QStringLiteral("Fpago")));
+            showActive(d);
+            type(editor->conceptEdit(), QStringLiteral("VENTA"));
+            type(editor->entryEdit(), QStringLiteral("7,5"));
+            tabTo(editor->conceptEdit());
+            editor->okButton()->click();
+            return d.result();
+        });
+        book->newRecord();
+        book->setDay(kDay.addDays(1));
+        QCOMPARE(book->model().rowCount(), 0);
+        book->newRecord();
+        QCOMPARE(proposed, (QStringList{QStringLiteral("5 2026-12-10 O 1"), QStringLiteral("1 2026-12-11 O 1")}));
+        QCOMPARE(shown(m_lab->prompts), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM caixa WHERE \"Concept\" = 'VENTA' AND \"Debe\" = 7.5")).toLongLong(),
+                 qint64(2));
+
+        book->setDay(kDay);
+        QCOMPARE(book->model().rowCount(), 5);
+        book->table().first();
+        book->showCurrentRecord();
+        book->toggleAccounted();
+        book->toggleAccounted();
+        book->toggleAccounted();
+        QCOMPARE(scalar(QStringLiteral("SELECT \"Contabil\" FROM caixa WHERE \"Autonum\" = 1 AND \"Debe\" = 10")).toString(),
+                 QStringLiteral("S"));
+        book->close();
     }
 
 private:
