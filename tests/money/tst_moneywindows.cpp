@@ -18,6 +18,7 @@
 #include "tablecomponent.h"
 #include "tablemodel.h"
 #include "tbrwcaixa.h"
+#include "tbrwcob.h"
 #include "tbrwpen.h"
 #include "tdlgcaixa.h"
 #include "tdlgfpago.h"
@@ -356,6 +357,42 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT \"Contabil\" FROM caixa WHERE \"Autonum\" = 1 AND \"Debe\" = 10")).toString(),
                  QStringLiteral("S"));
         book->close();
+    }
+
+    // "Histórico de cobros" lists the current clinic's collections; its
+    // "Suprimir" deletes one with what it did: the pending collection owes
+    // it again and "Saldo" shows it once the list reads again.
+    void historyDeletesACollection()
+    {
+        addClinic(3, QStringLiteral("CLÍNICA SOL"));
+        addPending(3, 120, 100);
+        auto list = openPending();
+        QCOMPARE(QApplication::focusWidget(), list->clientBox()->edit());
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<Tdlgpend *>(&d);
+            type(editor->amountEdit(), QStringLiteral("40"));
+            editor->okButton()->click();
+            return d.result();
+        });
+        list->grid()->setFocus();
+        list->collect();
+        QCOMPARE(list->balanceEdit()->text(), QStringLiteral("60,00"));
+        list->history();
+        auto *history = list->findChild<Tbrwcob *>();
+        QVERIFY(history);
+        QCOMPARE(history->windowTitle(), QStringLiteral("Histórico de cobros"));
+        QCOMPARE(history->clientEdit()->text(), QStringLiteral("CLÍNICA"));
+        QCOMPARE(history->model().rowCount(), 1);
+        m_lab->prompts.queueAnswer(PromptService::Answer::Yes);
+        history->deleteRecord();
+        // Leaving the box's initial "0" for the grid: no clinic 0.
+        QCOMPARE(shown(m_lab->prompts), (QStringList{QStringLiteral("Aviso|Cliente no existe"),
+                                                     QStringLiteral("Atención|¿Seguro que quiere borrar el registro?")}));
+        QCOMPARE(history->model().rowCount(), 0);
+        list->updateBalance();
+        QCOMPARE(list->balanceEdit()->text(), QStringLiteral("100,00"));
+        history->close();
+        list->close();
     }
 
 private:

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -111,6 +112,15 @@ Tbrwpen::Tbrwpen(CompanySession &session, QWidget *parent)
 
     guarded([this] { table().setIndexName(QStringLiteral("clifec")); });
     updateBalance();
+}
+
+void Tbrwpen::showEvent(QShowEvent *event)
+{
+    Twndbrowers::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_client->edit()->setFocus(Qt::OtherFocusReason);
 }
 
 void Tbrwpen::restrictTo(std::optional<double> clinic)

@@ -53,6 +53,10 @@ public:
     // Recomputes "Saldo" over the listed records.
     void updateBalance();
 
+protected:
+    // Opens on the code box.
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool leaveClient();
     void restrictTo(std::optional<double> clinic);
@@ -64,6 +68,7 @@ private:
     QLineEdit *m_balance = nullptr;
     std::optional<double> m_restriction;
     std::optional<double> m_lastPicked;
+    bool m_shown = false;
 };
 
 } // namespace molvar
