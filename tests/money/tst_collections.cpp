@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("cobros")), qint64(parts.size()));
     }
 
-    // The case whole: two collections in cash, their income in the
+    // A whole case: two collections in cash, their income in the
     // cash book; deleting the second re-creates the pending row with what
     // it had collected, deleting the first gives the rest back to that row.
     void collectAndDeleteWithCashBook()
