@@ -49,6 +49,7 @@ private Q_SLOTS:
     void ordersFromTheCommandLine();
     void monthEndInvoicing();
     void collectionsFromTheCommandLine();
+    void nightlyBackupAndRestore();
 
 private:
     Run admin(const QStringList &arguments);
@@ -269,6 +270,45 @@ void TestMolvarAdmin::collectionsFromTheCommandLine()
     QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM cobros")), QStringLiteral("n\n1\n"));
     QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM caixa")), QStringLiteral("n\n1\n"));
     QCOMPARE(sql(QStringLiteral("SELECT \"Pendiente\" FROM pendiente")), QStringLiteral("Pendiente\n128.86\n"));
+// A scheduled backup, checked; the company changed; restored; verified.
+void TestMolvarAdmin::nightlyBackupAndRestore()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    QCOMPARE(admin({QStringLiteral("demo"), code, QStringLiteral("--notes"), QStringLiteral("50")}).exitCode, 0);
+    Run r = admin({QStringLiteral("backup"), code, QStringLiteral("--to"), m_files.path()});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("Copia de seguridad: ") + m_files.path() + QStringLiteral("/molvar_0001_")), qPrintable(r.out));
+    const QString file = r.out.trimmed().mid(QStringLiteral("Copia de seguridad: ").size());
+    r = admin({QStringLiteral("backup"), QStringLiteral("check"), file});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("Copia correcta: empresa 0001 (Laboratorio de prueba), ")));
+
+    const QString count = QStringLiteral("SELECT count(*) FROM cabalb");
+    QCOMPARE(admin({QStringLiteral("sql"), code, count}).out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("50"));
+    {
+        auto db = m_env->openCompany(code);
+        db->exec(QStringLiteral("DELETE FROM cabalb"));
+    }
+    r = admin({QStringLiteral("restore"), code, file});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("Empresa 0001 restaurada de la copia del ")));
+    QCOMPARE(admin({QStringLiteral("sql"), code, count}).out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("50"));
+
+    r = admin({QStringLiteral("restore"), QStringLiteral("0002"), file});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: La copia es de la empresa 0001\n"));
+
+    r = admin({QStringLiteral("verify"), code});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("cabalb\tVerificación Terminada. Tabla sin Errores.\n")));
+    {
+        auto db = m_env->openCompany(code);
+        db->exec(QStringLiteral("DROP INDEX \"colores__pk\""));
+    }
+    r = admin({QStringLiteral("verify"), code});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.contains(QStringLiteral("colores\tVerificación Terminada. Verificación Completa.\tFalta el índice colores__pk\n")));
 }
 
 void TestMolvarAdmin::wholeLifeOfACompany()

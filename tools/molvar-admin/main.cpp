@@ -4,6 +4,7 @@
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
+#include "companybackup.h"
 #include "companyservice.h"
 #include "csvimporter.h"
 #include "database.h"
@@ -23,6 +24,7 @@
 #include "referencedata.h"
 #include "schemabuilder.h"
 #include "tablecomponent.h"
+#include "tablerepair.h"
 #include "tableexporter.h"
 #include "tdm2.h"
 #include "workorders.h"
@@ -74,6 +76,11 @@ QString usageText()
         "  collect EMPRESA SERIE NÚMERO IMPORTE [--date AAAA-MM-DD] [--method N]\n"
         "                                      cobra una cantidad del cobro pendiente de una factura\n"
         "  collect delete EMPRESA CLAVE        borra un cobro y devuelve lo cobrado al cobro pendiente\n"
+        "  backup EMPRESA [--to CARPETA]       copia de seguridad de la empresa y de las tablas globales,\n"
+        "                                      comprobada (por omisión en la carpeta copias de los datos)\n"
+        "  backup check ARCHIVO                comprueba una copia de seguridad\n"
+        "  restore EMPRESA ARCHIVO             vuelve a poner las tablas de la empresa tal como están en la copia\n"
+        "  verify EMPRESA                      verifica cada tabla (o «global»); estado 1 si alguna tiene errores\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -316,6 +323,9 @@ void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
 int runInvoice(const Workspace &ws, const QStringList &args);
 void runCollect(const Workspace &ws, const QStringList &args);
+void runBackup(const Workspace &ws, const QStringList &args);
+void runRestore(const Workspace &ws, const QStringList &args);
+int runVerify(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -363,6 +373,12 @@ int run(const QStringList &arguments)
         runCollect(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
+    else if (command == QLatin1String("backup"))
+        runBackup(ws, args);
+    else if (command == QLatin1String("restore"))
+        runRestore(ws, args);
+    else if (command == QLatin1String("verify"))
+        return runVerify(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -661,6 +677,83 @@ void runCollect(const Workspace &ws, const QStringList &args)
     request.pending = *pending;
     const Collections::Result result = Collections::collect(*db, request, kProgram);
     print(stdout, QStringLiteral("%1 %2\n").arg(QString::number(result.key, 'f', 0), QString::number(result.pendingLeft, 'f', 2)));
+// Progress on standard error, every tenth of the work.
+CompanyBackup::Progress stderrProgress()
+{
+    auto shown = std::make_shared<qint64>(-1);
+    return [shown](qint64 done, qint64 total) {
+        if (total > 0) {
+            const qint64 tenth = done * 10 / total;
+            if (tenth != *shown) {
+                *shown = tenth;
+                print(stderr, QStringLiteral("%1 %\n").arg(tenth * 10));
+            }
+        }
+        return true;
+    };
+}
+
+// backup CODE [--to DIR] | backup check FILE
+void runBackup(const Workspace &ws, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la empresa de «backup»")};
+    if (args.first() == QLatin1String("check")) {
+        expectCount(args, 2, QStringLiteral("backup check"));
+        const CompanyBackup::Contents c = CompanyBackup(ws).verify(args.at(1));
+        print(stdout, QStringLiteral("Copia correcta: empresa %1 (%2), %3, %4\n")
+                          .arg(c.code, c.name, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), c.engine));
+        return;
+    }
+    const QString code = args.first();
+    QString folder = ws.folder().path(QStringLiteral("copias"));
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--to") && i + 1 < args.size())
+            folder = args.at(++i);
+        else
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(args.at(i))};
+    }
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString file = CompanyBackup(ws).backup(code, folder, stderrProgress());
+    print(stdout, QStringLiteral("Copia de seguridad: %1\n").arg(file));
+}
+
+// restore CODE FILE
+void runRestore(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 2, QStringLiteral("restore"));
+    openGlobal(ws);
+    const CompanyBackup::Contents c = CompanyBackup(ws).restore(args.at(0), args.at(1), stderrProgress());
+    print(stdout, QStringLiteral("Empresa %1 restaurada de la copia del %2\n")
+                      .arg(c.code, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+}
+
+// verify CODE: every table checked; one line per table with its outcome
+// and what was found.
+int runVerify(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 1, QStringLiteral("verify"));
+    std::unique_ptr<Database> db = openTarget(ws, args.at(0));
+    TableRepair repair(*db);
+    int failed = 0;
+    for (const QString &table : repair.tables()) {
+        QString line;
+        try {
+            const TableRepair::Verification v = repair.verify(table);
+            line = table + QLatin1Char('\t') + TableRepair::outcomeText(v.status);
+            if (!v.problems.isEmpty()) {
+                ++failed;
+                line += QLatin1Char('\t') + v.problems.join(QStringLiteral("; "));
+            }
+        } catch (const DatabaseError &e) {
+            ++failed;
+            line = table + QLatin1Char('\t') + TableRepair::outcomeText(TableRepair::Status::NotPossible)
+                + QLatin1Char('\t') + e.message();
+        }
+        print(stdout, line + QLatin1Char('\n'));
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace

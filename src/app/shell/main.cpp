@@ -14,6 +14,7 @@
 #include "documentswindows.h"
 #include "invoicingwindows.h"
 #include "moneywindows.h"
+#include "maintenancewindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
         MoneyWindows::registerAll();
+        MaintenanceWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);
