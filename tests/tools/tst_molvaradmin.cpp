@@ -270,6 +270,8 @@ void TestMolvarAdmin::collectionsFromTheCommandLine()
     QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM cobros")), QStringLiteral("n\n1\n"));
     QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM caixa")), QStringLiteral("n\n1\n"));
     QCOMPARE(sql(QStringLiteral("SELECT \"Pendiente\" FROM pendiente")), QStringLiteral("Pendiente\n128.86\n"));
+}
+
 // A scheduled backup, checked; the company changed; restored; verified.
 void TestMolvarAdmin::nightlyBackupAndRestore()
 {

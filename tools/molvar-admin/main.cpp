@@ -677,6 +677,8 @@ void runCollect(const Workspace &ws, const QStringList &args)
     request.pending = *pending;
     const Collections::Result result = Collections::collect(*db, request, kProgram);
     print(stdout, QStringLiteral("%1 %2\n").arg(QString::number(result.key, 'f', 0), QString::number(result.pendingLeft, 'f', 2)));
+}
+
 // Progress on standard error, every tenth of the work.
 CompanyBackup::Progress stderrProgress()
 {
