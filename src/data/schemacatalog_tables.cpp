@@ -1399,6 +1399,8 @@ QList<TableDef> SchemaCatalog::declareTables()
         };
         t.indexes = {
             index(QStringLiteral("cobcli"), QStringLiteral("Cliente")),
+            // A collection found by its number, and the next number.
+            index(QStringLiteral("clave"), QStringLiteral("Clave")),
         };
     }
 

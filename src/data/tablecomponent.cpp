@@ -330,6 +330,20 @@ void TableComponent::detach()
     m_master = nullptr;
 }
 
+void TableComponent::addBeforePost(RecordHook hook)
+{
+    if (!hook)
+        return;
+    if (!m_beforePost) {
+        m_beforePost = std::move(hook);
+        return;
+    }
+    m_beforePost = [first = std::move(m_beforePost), then = std::move(hook)](TableComponent &t) {
+        first(t);
+        then(t);
+    };
+}
+
 void TableComponent::addBeforeDelete(RecordHook hook)
 {
     if (!hook)
@@ -1481,6 +1495,18 @@ void TableComponent::post()
         return;
     for (;;) {
         try {
+            if (m_beforePost) {
+                // The steps and the write stand or fall together.
+                Transaction tx(m_db);
+                m_beforePost(*this);
+                checkKey(*m_table, m_buffer, m_dirty, m_state == State::Insert);
+                if (m_state == State::Insert)
+                    doInsert();
+                else
+                    doUpdate();
+                tx.commit();
+                break;
+            }
             checkKey(*m_table, m_buffer, m_dirty, m_state == State::Insert);
             if (m_state == State::Insert)
                 doInsert();

@@ -196,6 +196,12 @@ public:
     // log, then the rules of the data): each runs in the delete's
     // transaction, and any that throws stops the delete.
     void addBeforeDelete(RecordHook hook);
+    // Adds a step run by post() before the record is written, inside the
+    // post's transaction, with the component in insert or edit state: it
+    // may check the record (throwing refuses the post) or set fields from
+    // what is stored now (a number taken under the write lock). Steps chain
+    // in the order added.
+    void addBeforePost(RecordHook hook);
     void setOnPostError(ErrorHook hook) { m_onPostError = std::move(hook); }
     void setOnEditError(ErrorHook hook) { m_onEditError = std::move(hook); }
     void setOnDeleteError(ErrorHook hook) { m_onDeleteError = std::move(hook); }
@@ -313,7 +319,7 @@ private:
     bool m_modified = false;
     qint64 m_lockedRow = 0;
 
-    RecordHook m_beforeDelete, m_afterScroll;
+    RecordHook m_beforeDelete, m_afterScroll, m_beforePost;
     ErrorHook m_onPostError, m_onEditError, m_onDeleteError;
     CalcHook m_calcFields;
 };

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void killedCreationLeavesNoCompanyOrAWholeOne();
     void ordersFromTheCommandLine();
     void monthEndInvoicing();
+    void collectionsFromTheCommandLine();
     void nightlyBackupAndRestore();
     void directInvoice();
 
@@ -191,6 +192,85 @@ void TestMolvarAdmin::monthEndInvoicing()
     r = admin({QStringLiteral("invoice"), QStringLiteral("notes"), code});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QStringLiteral("indique --clinic N o --all-clinics")));
+}
+
+// An invoice's pending collection collected in two parts, to the cent,
+// with its cash movements; a collection deleted gives its amount back;
+// wrong input is refused with the reason and stores nothing.
+void TestMolvarAdmin::collectionsFromTheCommandLine()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    const auto import = [&](const QString &table, const QByteArray &csv) {
+        const QString path = m_files.filePath(table + QStringLiteral(".csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(csv);
+        f.close();
+        const Run r = admin({QStringLiteral("import"), code, table, path});
+        QCOMPARE(r.err, QString());
+    };
+    import(QStringLiteral("fpago"), "Codigo,Nombre,Caja\n1,CONTADO,S\n2,BANCO,N\n");
+    import(QStringLiteral("pendiente"),
+           "Autonum,Cliente,Nomcli,Serie,Factura,Fechafra,Descripcion,Total,Pendiente\n"
+           "1,3,CLINICA SOL,A,120,2026-11-30,FRA Nº:A120,178.88,178.88\n");
+    // collect CODE ..., or collect delete CODE ...
+    const auto collect = [&](QStringList more) {
+        QStringList args{QStringLiteral("collect")};
+        if (more.value(0) == QLatin1String("delete"))
+            args.append(more.takeFirst());
+        return admin(args + QStringList{code} + more);
+    };
+    const auto sql = [&](const QString &query) { return admin({QStringLiteral("sql"), code, query}).out; };
+    const QString date = QStringLiteral("2026-12-10");
+
+    Run r = collect({QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("50.02"), QStringLiteral("--date"), date,
+                     QStringLiteral("--method"), QStringLiteral("1")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("1 128.86\n"));
+    r = collect({QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("128,86"), QStringLiteral("--method"),
+                 QStringLiteral("1"), QStringLiteral("--date"), date});
+    QCOMPARE(r.out, QStringLiteral("2 0.00\n"));
+    QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM pendiente")), QStringLiteral("n\n0\n"));
+    QCOMPARE(sql(QStringLiteral("SELECT \"Autonum\", \"Concept\", \"Debe\" FROM caixa ORDER BY 1")),
+             QStringLiteral("Autonum\tConcept\tDebe\n1\tCOBRO FRA PEND A120 CLINICA SOL\t50.02\n"
+                            "2\tCOBRO FRA PEND A120 CLINICA SOL\t128.86\n"));
+    r = collect({QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: La factura A 120 no tiene cobro pendiente\n"));
+
+    r = collect({QStringLiteral("delete"), QStringLiteral("2")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(sql(QStringLiteral("SELECT \"Pendiente\", \"Total\" FROM pendiente")), QStringLiteral("Pendiente\tTotal\n128.86\t178.88\n"));
+    QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM caixa")), QStringLiteral("n\n1\n"));
+
+    // Refused, nothing stored: one collection and one movement remain.
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } refusals[] = {
+        {{QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("abc")}, QStringLiteral("importe no válido: abc")},
+        {{QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("0")}, QStringLiteral("Importe cobrado no válido")},
+        {{QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("5"), QStringLiteral("--method"), QStringLiteral("9")},
+         QStringLiteral("Forma de pago no existe")},
+        {{QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("5"), QStringLiteral("--method"), QStringLiteral("1.5")},
+         QStringLiteral("forma de pago no válida: 1.5")},
+        {{QStringLiteral("A"), QStringLiteral("120"), QStringLiteral("5"), QStringLiteral("--date"), QStringLiteral("2026-13-01")},
+         QStringLiteral("fecha no válida para --date: 2026-13-01")},
+        {{QStringLiteral("A"), QStringLiteral("120")}, QStringLiteral("número de argumentos incorrecto para «collect»")},
+        {{QStringLiteral("delete"), QStringLiteral("9")}, QStringLiteral("Cobro no existe")},
+        {{QStringLiteral("delete")}, QStringLiteral("número de argumentos incorrecto para «collect delete»")},
+    };
+    for (const auto &refusal : refusals) {
+        r = collect(refusal.args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("molvar-admin: ") + refusal.message + QLatin1Char('\n')), qPrintable(r.err));
+    }
+    QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM cobros")), QStringLiteral("n\n1\n"));
+    QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) AS n FROM caixa")), QStringLiteral("n\n1\n"));
+    QCOMPARE(sql(QStringLiteral("SELECT \"Pendiente\" FROM pendiente")), QStringLiteral("Pendiente\n128.86\n"));
 }
 
 // A scheduled backup, checked; the company changed; restored; verified.

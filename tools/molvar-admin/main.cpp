@@ -17,6 +17,7 @@
 #include "directinvoices.h"
 #include "emailsettings.h"
 #include "folderlists.h"
+#include "collections.h"
 #include "invoices.h"
 #include "invoiceseries.h"
 #include "mailbatch.h"
@@ -43,6 +44,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -81,6 +83,9 @@ QString usageText()
         "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
         "  expense add EMPRESA ARCHIVO.json    registra una factura de proveedor con sus pagos pendientes\n"
         "                                      y escribe su número de apunte\n"
+        "  collect EMPRESA SERIE NÚMERO IMPORTE [--date AAAA-MM-DD] [--method N]\n"
+        "                                      cobra una cantidad del cobro pendiente de una factura\n"
+        "  collect delete EMPRESA CLAVE        borra un cobro y devuelve lo cobrado al cobro pendiente\n"
         "  backup EMPRESA [--to CARPETA]       copia de seguridad de la empresa y de las tablas globales,\n"
         "                                      comprobada (por omisión en la carpeta copias de los datos)\n"
         "  backup check ARCHIVO                comprueba una copia de seguridad\n"
@@ -333,6 +338,7 @@ void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
 int runInvoice(const Workspace &ws, const QStringList &args);
 void runExpense(const Workspace &ws, const QStringList &args);
+void runCollect(const Workspace &ws, const QStringList &args);
 void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
@@ -382,6 +388,8 @@ int run(const QStringList &arguments)
         return runInvoice(ws, args);
     else if (command == QLatin1String("expense"))
         runExpense(ws, args);
+    else if (command == QLatin1String("collect"))
+        runCollect(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
     else if (command == QLatin1String("backup"))
@@ -654,6 +662,63 @@ int runInvoice(const Workspace &ws, const QStringList &args)
             print(stderr, QStringLiteral("%1 de %2 clínicas\n").arg(i + 1).arg(clinics.size()));
     }
     return failed == 0 ? 0 : 1;
+}
+
+// An amount of money: a number with a point or a comma before its cents.
+double amountArgument(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double amount = t.toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        throw UsageError{QStringLiteral("importe no válido: %1").arg(text)};
+    return amount;
+}
+
+// collect CODE SERIE NUMBER AMOUNT [--date D] [--method N]: a collection of
+// the invoice's pending collection, as "Cobrar" records it (its cash
+// movement included); prints the collection's key and what is left.
+// collect delete CODE KEY: deletes one, giving back what it collected.
+void runCollect(const Workspace &ws, const QStringList &args)
+{
+    if (args.value(0) == QLatin1String("delete")) {
+        expectCount(args, 3, QStringLiteral("collect delete"));
+        const double key = documentNumber(args.at(2));
+        auto db = openCompany(ws, args.at(1));
+        Collections::remove(*db, key, kProgram);
+        return;
+    }
+    if (args.size() < 4)
+        throw UsageError{QStringLiteral("número de argumentos incorrecto para «collect»")};
+    const QString series = args.at(1);
+    const double number = documentNumber(args.at(2));
+    Collections::Request request;
+    request.amount = amountArgument(args.at(3));
+    request.date = QDate::currentDate();
+    for (int i = 4; i < args.size(); ++i) {
+        const QString option = args.at(i);
+        if (i + 1 >= args.size())
+            throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+        const QString value = args.at(++i);
+        if (option == QLatin1String("--date")) {
+            request.date = dateOption(value, option);
+        } else if (option == QLatin1String("--method")) {
+            bool ok = false;
+            request.method = value.toDouble(&ok);
+            if (!ok || request.method <= 0 || request.method != std::floor(request.method))
+                throw UsageError{QStringLiteral("forma de pago no válida: %1").arg(value)};
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+        }
+    }
+    auto db = openCompany(ws, args.at(0));
+    const auto pending = Collections::pendingOfInvoice(*db, series, number);
+    if (!pending)
+        throw DatabaseError(OtherError, QStringLiteral("La factura %1 no tiene cobro pendiente").arg(documentText(series, number)));
+    request.pending = *pending;
+    const Collections::Result result = Collections::collect(*db, request, kProgram);
+    print(stdout, QStringLiteral("%1 %2\n").arg(QString::number(result.key, 'f', 0), QString::number(result.pendingLeft, 'f', 2)));
 }
 
 // Progress on standard error, every tenth of the work.

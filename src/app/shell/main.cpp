@@ -14,6 +14,7 @@
 #include "documentswindows.h"
 #include "expenseswindows.h"
 #include "invoicingwindows.h"
+#include "moneywindows.h"
 #include "maintenancewindows.h"
 #include "planningwindows.h"
 #include "masterswindows.h"
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
         ExpensesWindows::registerAll();
+        MoneyWindows::registerAll();
         MaintenanceWindows::registerAll();
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
