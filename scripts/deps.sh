@@ -10,6 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev libx11-dev
   libxlsxwriter-dev libzint-dev qtkeychain-qt6-dev
   libbenchmark-dev
+  poppler-utils
   postgresql postgresql-contrib
   sqlite3 libsqlite3-dev libpq-dev
 )
