@@ -39,6 +39,7 @@ private Q_SLOTS:
     void reportToPdf();
     void refusals_data();
     void refusals();
+    void initShipsTheReports();
 
 private:
     Run admin(const QStringList &arguments);
@@ -176,6 +177,32 @@ void TestReportCommand::refusals()
     QVERIFY2(run.err.startsWith(QStringLiteral("molvar-admin: ") + message + QLatin1Char('\n')), qPrintable(run.err));
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(rowCount(*m_env->openCompany(), QStringLiteral("cabfra")), 4);
+}
+
+// A data folder prints the shipped reports from init on, and init keeps
+// the lab's own version of one.
+void TestReportCommand::initShipsTheReports()
+{
+    const QString folder = QDir(m_env->home()).filePath(QStringLiteral("REPORT"));
+    QFile mine(QDir(folder).filePath(QStringLiteral("ordenes_trabajo.qr2")));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("{}");
+    mine.close();
+    const Run init = admin({QStringLiteral("init")});
+    QVERIFY2(init.exitCode == 0, qPrintable(init.err));
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("simulador_hipoteca.qr2"))));
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("{}"));
+
+    const QString pdf = m_files.filePath(QStringLiteral("emitidas.pdf"));
+    const Run run = admin({QStringLiteral("report"), QStringLiteral("0001"), QStringLiteral("facturas_emitidas.qr2"), QStringLiteral("--pdf"),
+                           pdf, QStringLiteral("--param"), QStringLiteral("series=A")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QString error;
+    const QList<QStringList> pages = pdfPages(pdf, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages.at(0).contains(QStringLiteral("Total Clinica 1.100,00 1.097,50 230,48 164,62 1.163,36")));
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

@@ -32,6 +32,7 @@
 #include "reportpdf.h"
 #include "reportquery.h"
 #include "schemabuilder.h"
+#include "shippedreports.h"
 #include "tablecomponent.h"
 #include "tableexporter.h"
 #include "tdm2.h"
@@ -175,6 +176,8 @@ void runInit(const Workspace &ws, const QStringList &args)
         for (const CompanyService::Company &c : CompanyService(ws, globals).list())
             SchemaBuilder::create(*ws.openCompany(c.code), DatabaseKind::Company);
     }
+    // The shipped report files; those the lab already has are kept.
+    ShippedReports::install(ws.folder().reportFolder());
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
     if (ws.engine().engine != Engine::Postgresql)
         return;
