@@ -34,8 +34,7 @@ void ReportTable::appendRow(QVariantList row)
 {
     row.resize(m_columns.size());
     m_rows.append(std::move(row));
-    m_keyColumns.clear();
-    m_keyIndex.clear();
+    m_keyIndexes.clear();
 }
 
 QVariant ReportTable::value(qsizetype row, int column) const
@@ -48,6 +47,7 @@ QVariant ReportTable::value(qsizetype row, int column) const
 void ReportTable::setValue(qsizetype row, int column, const QVariant &value)
 {
     m_rows[row][column] = value;
+    m_keyIndexes.clear();
 }
 
 QString ReportTable::keyText(const QVariantList &values)
@@ -76,20 +76,23 @@ QString ReportTable::keyText(const QVariantList &values)
 
 const QList<qsizetype> &ReportTable::rowsWithKey(const QList<int> &columns, const QString &key) const
 {
-    if (m_keyColumns != columns || (m_keyIndex.isEmpty() && !m_rows.isEmpty())) {
-        m_keyColumns = columns;
-        m_keyIndex.clear();
+    QString columnsKey;
+    for (int c : columns)
+        columnsKey += QString::number(c) + QLatin1Char(',');
+    auto index = m_keyIndexes.find(columnsKey);
+    if (index == m_keyIndexes.end()) {
+        index = m_keyIndexes.insert(columnsKey, {});
         for (qsizetype r = 0; r < m_rows.size(); ++r) {
             QVariantList values;
             values.reserve(columns.size());
             for (int c : columns)
                 values.append(value(r, c));
-            m_keyIndex[keyText(values)].append(r);
+            (*index)[keyText(values)].append(r);
         }
     }
     static const QList<qsizetype> none;
-    const auto it = m_keyIndex.constFind(key);
-    return it == m_keyIndex.cend() ? none : *it;
+    const auto it = index->constFind(key);
+    return it == index->cend() ? none : *it;
 }
 
 } // namespace molvar

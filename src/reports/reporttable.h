@@ -30,7 +30,7 @@ public:
     void setValue(qsizetype row, int column, const QVariant &value);
 
     // The rows whose `columns` hold `key` (one value per column), in order.
-    // The index is built at the first call for a set of columns.
+    // The index of a set of columns is built at its first call and kept.
     const QList<qsizetype> &rowsWithKey(const QList<int> &columns, const QString &key) const;
     // The text a row's values make as a key, as rowsWithKey compares them:
     // numbers by value (1 and 1.0 are the same), dates by day.
@@ -40,8 +40,8 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_index;
     QList<QVariantList> m_rows;
-    mutable QList<int> m_keyColumns;
-    mutable QHash<QString, QList<qsizetype>> m_keyIndex;
+    // By the set of columns: by key, the rows.
+    mutable QHash<QString, QHash<QString, QList<qsizetype>>> m_keyIndexes;
 };
 
 } // namespace molvar

@@ -9,7 +9,11 @@
 #include "reporterror.h"
 #include "reportlayout.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDate>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace molvar;
@@ -153,6 +157,7 @@ private Q_SLOTS:
     void faultyExpressions_data();
     void faultyExpressions();
     void progressCanStopTheLayout();
+    void picturesFromFieldsAndFiles();
 };
 
 void TestReportLayout::pagination_data()
@@ -586,6 +591,47 @@ void TestReportLayout::progressCanStopTheLayout()
     QCOMPARE(errorOf([&] { layout.run(); }), ReportLayout::cancelledMessage());
     QCOMPARE(total, 5000);
     QVERIFY(lastDone >= 1000 && lastDone < 5000);
+}
+
+void TestReportLayout::picturesFromFieldsAndFiles()
+{
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+    QTemporaryDir dir;
+    QImage blue(3, 3, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(dir.filePath(QStringLiteral("logo.png"))));
+
+    ReportDefinition def = sheet(100);
+    def.page.leftMargin = 5;
+    ReportItem logo = textItem(ReportItem::Kind::Image, QStringLiteral("logo"), QString(), 10, 2, 30, 15);
+    logo.field = QStringLiteral("LOGO");
+    ReportItem file = textItem(ReportItem::Kind::Image, QStringLiteral("sello"), QString(), 50, 0, 20, 20);
+    file.file = QStringLiteral("logo.png");
+    ReportItem missing = textItem(ReportItem::Kind::Image, QStringLiteral("falta"), QString(), 70, 0, 20, 20);
+    missing.file = QStringLiteral("no-existe.png");
+    def.pageHeader = band(QString(), 20, {logo, file, missing});
+    def.body = ReportDataBand();
+    def.body->dataSet = QStringLiteral("empresa");
+    ReportData data;
+    data.setTable(QStringLiteral("empresa"), rowsOf({QStringLiteral("logo")}, {{png}}));
+
+    FixedMeasurer measurer;
+    ReportLayout layout(def, data, measurer);
+    layout.setBaseFolder(dir.path());
+    const ReportDocument doc = layout.run();
+    QList<std::pair<QRectF, QRgb>> pictures;
+    for (const ReportPrimitive &p : doc.pages.at(0).primitives) {
+        if (p.kind == ReportPrimitive::Kind::Image)
+            pictures.append({p.rect, p.image.pixel(0, 0)});
+    }
+    const QList<std::pair<QRectF, QRgb>> expected = {{QRectF(15, 2, 30, 15), QColor(Qt::red).rgb()},
+                                                     {QRectF(55, 0, 20, 20), QColor(Qt::blue).rgb()}};
+    QCOMPARE(pictures, expected);
 }
 
 QTEST_GUILESS_MAIN(TestReportLayout)
