@@ -89,6 +89,7 @@ Run TestReportCommand::admin(const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MOLVAR_CONFIG_DIR"), m_env->configFolder());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // as cron runs it
     env.remove(QStringLiteral("MOLVAR_HOME"));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -97,10 +98,7 @@ Run TestReportCommand::admin(const QStringList &arguments)
     Run run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
-    // Without the warning Qt gives where no session set XDG_RUNTIME_DIR.
-    QStringList err = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
-    err.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")); });
-    run.err = err.join(QLatin1Char('\n'));
+    run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
