@@ -215,14 +215,18 @@ void Database::dropConnection()
     m_connectionName.clear();
 }
 
+void Database::installSqliteFunctions(sqlite3 *h)
+{
+    sqlite3_create_function(h, "molvar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqliteFold,
+                            nullptr, nullptr);
+    sqlite3_create_function(h, "molvar_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &sqliteSortKey, nullptr, nullptr);
+}
+
 void Database::configureSqlite()
 {
-    if (sqlite3 *h = sqliteHandle()) {
-        sqlite3_create_function(h, "molvar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqliteFold,
-                                nullptr, nullptr);
-        sqlite3_create_function(h, "molvar_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                &sqliteSortKey, nullptr, nullptr);
-    }
+    if (sqlite3 *h = sqliteHandle())
+        installSqliteFunctions(h);
     if (!isReadOnly()) {
         // A committed change survives a crash or a power cut.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));

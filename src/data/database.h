@@ -86,6 +86,9 @@ public:
     // runs it; false on failure, with the error left on the query. The
     // callers turn the failure into their own error.
     static bool runPrepared(QSqlQuery &query, const QString &sql, const QVariantList &params);
+    // The SQL functions the schema's indexes are built over (molvar_fold,
+    // molvar_sortkey), on a connection opened outside Qt's driver.
+    static void installSqliteFunctions(sqlite3 *handle);
 
     // Write transactions. A nested begin() opens a savepoint in the running
     // transaction: its rollback() undoes only what was done since, and the

@@ -56,6 +56,23 @@ public:
     QVariant toEngine(FieldType type, const QVariant &value) const;
     QVariant fromEngine(FieldType type, const QVariant &value) const;
 
+    // The engine's own catalogue, for checking and rebuilding a table. Each
+    // query takes the table's name as its one bound parameter and reads one
+    // text per row: its indexes that can be dropped by name (not the
+    // primary key), its triggers, and what the engine finds wrong in it and
+    // its indexes (no rows when sound).
+    virtual QString indexesOfTableQuery() const = 0;
+    virtual QString triggersOfTableQuery() const = 0;
+    virtual QString tableProblemsQuery() const = 0;
+    virtual QString dropTriggerStatement(const QString &trigger, const QString &table) const = 0;
+    // INSERT INTO `table` (`columns`) `select`, where a row that would
+    // repeat a unique key is left out instead of failing the statement.
+    virtual QString insertKeepingFirst(const QString &table, const QString &columns, const QString &select) const = 0;
+    // After rows were written with their own row identities: the statement
+    // that makes the next automatic identity follow the highest (none
+    // needed on SQLite).
+    virtual QString identityResetStatement(const QString &table) const = 0;
+
     // KeyViolation, RecordLocked or OtherError for a driver error.
     virtual int engineCode(const QSqlError &error) const = 0;
 

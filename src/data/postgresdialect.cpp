@@ -55,6 +55,48 @@ QString PostgresDialect::indexTerm(const QString &quotedColumn) const
     return quotedColumn + QStringLiteral(" ASC NULLS FIRST");
 }
 
+QString PostgresDialect::indexesOfTableQuery() const
+{
+    return QStringLiteral("SELECT ci.relname FROM pg_index i JOIN pg_class ci ON ci.oid = i.indexrelid "
+                          "JOIN pg_class ct ON ct.oid = i.indrelid "
+                          "WHERE ct.relnamespace = current_schema()::regnamespace AND ct.relname = ? "
+                          "AND NOT i.indisprimary ORDER BY ci.relname");
+}
+
+QString PostgresDialect::triggersOfTableQuery() const
+{
+    return QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                          "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = ? "
+                          "AND NOT t.tgisinternal ORDER BY t.tgname");
+}
+
+QString PostgresDialect::tableProblemsQuery() const
+{
+    // The server keeps its pages sound itself; what can go wrong is an
+    // index left invalid (a build that failed half-way) or not ready.
+    return QStringLiteral("SELECT 'índice no válido: ' || ci.relname FROM pg_index i "
+                          "JOIN pg_class ci ON ci.oid = i.indexrelid JOIN pg_class ct ON ct.oid = i.indrelid "
+                          "WHERE ct.relnamespace = current_schema()::regnamespace AND ct.relname = ? "
+                          "AND NOT (i.indisvalid AND i.indisready) ORDER BY ci.relname");
+}
+
+QString PostgresDialect::dropTriggerStatement(const QString &trigger, const QString &table) const
+{
+    return QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quote(trigger), quote(table));
+}
+
+QString PostgresDialect::insertKeepingFirst(const QString &table, const QString &columns, const QString &select) const
+{
+    return QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT DO NOTHING").arg(table, columns, select);
+}
+
+QString PostgresDialect::identityResetStatement(const QString &table) const
+{
+    const QString id = quote(rowIdColumn());
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce((SELECT max(%3) FROM %1), 0) + 1, false)")
+        .arg(quote(table), rowIdColumn(), id);
+}
+
 QString PostgresDialect::rowLockSuffix() const
 {
     return QStringLiteral(" FOR UPDATE");

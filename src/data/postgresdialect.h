@@ -18,6 +18,12 @@ public:
     QString beginStatement() const override;
     QString rowLockSuffix() const override;
     QString numberFromText(const QString &expression) const override;
+    QString indexesOfTableQuery() const override;
+    QString triggersOfTableQuery() const override;
+    QString tableProblemsQuery() const override;
+    QString dropTriggerStatement(const QString &trigger, const QString &table) const override;
+    QString insertKeepingFirst(const QString &table, const QString &columns, const QString &select) const override;
+    QString identityResetStatement(const QString &table) const override;
     int engineCode(const QSqlError &error) const override;
 
 protected:

@@ -1476,6 +1476,12 @@ QList<TableDef> SchemaCatalog::declareTables()
             text(QStringLiteral("Texto4"), 50),
             text(QStringLiteral("Texto5"), 50),
         };
+        // The calendar reads the entries that overlap the days shown: by
+        // their start when looking back, by their end when looking ahead.
+        t.indexes = {
+            index(QStringLiteral("inicio"), QStringLiteral("Inicio")),
+            index(QStringLiteral("fin"), QStringLiteral("Fin")),
+        };
     }
 
     return tables;

@@ -68,11 +68,12 @@ bool SessionRegistry::isAlive(const QString &folder, const QString &session)
     return probe.error() != QLockFile::NoError && probe.error() != QLockFile::PermissionError;
 }
 
-bool SessionRegistry::anyAlive(const QString &folder)
+bool SessionRegistry::anyAlive(const QString &folder, const QString &except)
 {
     const QStringList files = QDir(folder).entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden);
     for (const QString &f : files) {
-        if (isAlive(folder, f.chopped(kSuffix.size())))
+        const QString session = f.chopped(kSuffix.size());
+        if (session != except && isAlive(folder, session))
             return true;
     }
     return false;

@@ -47,8 +47,8 @@ public:
     // True while the lock file of `session` in `folder` is held by a live
     // process. A stale one is removed on the way.
     static bool isAlive(const QString &folder, const QString &session);
-    // True when any session of `folder` is alive.
-    static bool anyAlive(const QString &folder);
+    // True when any session of `folder` but `except` is alive.
+    static bool anyAlive(const QString &folder, const QString &except = QString());
 
 private:
     std::unique_ptr<QLockFile> m_file;

@@ -49,6 +49,39 @@ QString SqliteDialect::indexTerm(const QString &quotedColumn) const
     return quotedColumn;
 }
 
+QString SqliteDialect::indexesOfTableQuery() const
+{
+    // The key's own index is declared like the others (no automatic ones).
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL "
+                          "ORDER BY name");
+}
+
+QString SqliteDialect::triggersOfTableQuery() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? ORDER BY name");
+}
+
+QString SqliteDialect::tableProblemsQuery() const
+{
+    // The table's pages and every index of it against its rows.
+    return QStringLiteral("SELECT integrity_check FROM pragma_integrity_check(?) WHERE integrity_check <> 'ok'");
+}
+
+QString SqliteDialect::dropTriggerStatement(const QString &trigger, const QString &) const
+{
+    return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quote(trigger));
+}
+
+QString SqliteDialect::insertKeepingFirst(const QString &table, const QString &columns, const QString &select) const
+{
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (%2) %3").arg(table, columns, select);
+}
+
+QString SqliteDialect::identityResetStatement(const QString &) const
+{
+    return QString();
+}
+
 QString SqliteDialect::rowLockSuffix() const
 {
     return QString();

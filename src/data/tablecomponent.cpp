@@ -1385,14 +1385,18 @@ void TableComponent::assignAutoIncrements()
     }
 }
 
-qint64 TableComponent::nextAutoIncrement(Database &db, const TableDef &table, const QString &field)
+void TableComponent::lockNumbering(Database &db, const QString &scope)
 {
     if (db.engine() == Engine::Postgresql) {
-        // Serialise the numbering of this table between sessions until
-        // the insert's transaction ends.
-        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
-                {QVariant(db.location() + QLatin1Char('.') + table.sqlName() + QLatin1Char('.') + field)});
+        // Serialise the numbering between sessions until the transaction
+        // ends (SQLite's write transaction already does).
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QVariant(db.location() + QLatin1Char('.') + scope)});
     }
+}
+
+qint64 TableComponent::nextAutoIncrement(Database &db, const TableDef &table, const QString &field)
+{
+    lockNumbering(db, table.sqlName() + QLatin1Char('.') + field);
     const QVariant max = db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(q(field), q(table.sqlName())));
     return max.isNull() ? 1 : max.toLongLong() + 1;
 }

@@ -183,6 +183,11 @@ public:
     // 1 for the first), inside the caller's write transaction, which on
     // PostgreSQL it holds as the table's numbering lock until it ends.
     static qint64 nextAutoIncrement(Database &db, const TableDef &table, const QString &field);
+    // Inside the caller's write transaction: holds the numbering of
+    // `scope` (a table and what it numbers by, "cabalb.Albaran.A") against
+    // other sessions until the transaction ends, so that the largest number
+    // read next is still the largest when the new one is stored.
+    static void lockNumbering(Database &db, const QString &scope);
 
     // --- hooks ------------------------------------------------------------
     // Replaces every before-delete step.

@@ -46,22 +46,24 @@ std::optional<QVariantList> material(Database &db, double code)
     return values;
 }
 
-// Inside the caller's transaction: the note of the record must exist and
-// accept changes.
-void checkNote(Database &db, const QString &series, double number)
+// Inside the caller's transaction: the document of the record (by the
+// records' table) must exist and accept changes.
+void checkDocument(Database &db, const QString &table, const QString &series, double number)
 {
-    const DocumentKind &kind = DocumentKind::note();
+    const DocumentKind *found = DocumentKind::ofBatchesTable(table);
+    const DocumentKind &kind = found ? *found : DocumentKind::note();
     const auto header = DocumentLines::lockHeader(kind, db, series, number);
     if (!header)
-        throw DatabaseError(OtherError, QStringLiteral("El albarán no existe"));
+        throw DatabaseError(OtherError, DocumentLines::missingMessage(kind));
     if (!DocumentLines::isWritable(kind, *header))
         throw DatabaseError(OtherError, DocumentLines::readOnlyMessage(kind));
 }
 
-// Appends, as records of a note line, the rows of `table` whose `link`
-// equals `value`, in the order they were added.
+// Appends, as records of a line in `target`, the rows of `table` whose
+// `link` equals `value`, in the order they were added.
 void copyRows(Database &db, const QString &table, const QString &link, const QVariant &value,
-              const QString &series, double number, double lineNumber)
+              const QString &series, double number, double lineNumber,
+              const QString &target = QStringLiteral("caracprote1"))
 {
     QStringList columns{Dialect::quote(QStringLiteral("Codigo"))};
     for (const QString &f : materialFields())
@@ -80,22 +82,47 @@ void copyRows(Database &db, const QString &table, const QString &link, const QVa
     source.finish();
     if (rows.isEmpty())
         return;
-    // In declared order: Serie, Numfra, nlinea, Autoinc, codigo, Descripcion,
-    // Distribuidor, Marca, Modelo, Lote.
-    const TableDef &records = *SchemaCatalog::instance().table(QStringLiteral("caracprote1"));
+    // The writer takes the values in the target's declared order, which
+    // differs between the two tables.
+    const TableDef &records = *SchemaCatalog::instance().table(target);
+    const QStringList copied{QStringLiteral("codigo"), QStringLiteral("Descripcion"), QStringLiteral("Distribuidor"),
+                             QStringLiteral("Marca"), QStringLiteral("Modelo"), QStringLiteral("Lote")};
     qint64 next = TableComponent::nextAutoIncrement(db, records, QStringLiteral("Autoinc"));
     RowWriter writer(db, records);
-    for (const QVariantList &row : rows)
-        writer.insert(QVariantList{series, number, lineNumber, next++} + row);
+    for (const QVariantList &row : rows) {
+        QVariantList values;
+        for (const FieldDef &field : records.fields) {
+            const QString &name = field.name;
+            const qsizetype at = copied.indexOf(name);
+            if (name == kSeries) {
+                values << series;
+            } else if (name == kNumber) {
+                values << number;
+            } else if (name == kLine) {
+                values << lineNumber;
+            } else if (name == QLatin1String("Autoinc")) {
+                values << next++;
+            } else if (at >= 0) {
+                // The composite list's texts are wider than an invoice's
+                // records: they are cut to the field.
+                const QVariant v = row.at(at);
+                values << (field.width > 0 && !v.isNull() ? QVariant(v.toString().left(field.width)) : v);
+            } else {
+                values << QVariant();
+            }
+        }
+        writer.insert(values);
+    }
     db.noteChanged(records.sqlName());
 }
 
 } // namespace
 
 void BatchRecords::addCompositeList(Database &db, const QString &article, const QString &series, double number,
-                                    double lineNumber)
+                                    double lineNumber, const QString &table)
 {
-    copyRows(db, QStringLiteral("lotesa"), QStringLiteral("Codigoa"), article.trimmed(), series, number, lineNumber);
+    copyRows(db, QStringLiteral("lotesa"), QStringLiteral("Codigoa"), article.trimmed(), series, number, lineNumber,
+             table);
 }
 
 void BatchRecords::addProtocolMaterials(Database &db, double protocol, const QString &series, double number,
@@ -129,7 +156,7 @@ void BatchRecords::save(TableComponent &records)
 {
     Database &db = records.database();
     Transaction tx(db);
-    checkNote(db, records.asString(kSeries), records.asFloat(kNumber));
+    checkDocument(db, records.table().sqlName(), records.asString(kSeries), records.asFloat(kNumber));
     records.post();
     tx.commit();
 }
@@ -138,7 +165,7 @@ void BatchRecords::remove(TableComponent &records)
 {
     Database &db = records.database();
     Transaction tx(db);
-    checkNote(db, records.asString(kSeries), records.asFloat(kNumber));
+    checkDocument(db, records.table().sqlName(), records.asString(kSeries), records.asFloat(kNumber));
     records.remove();
     tx.commit();
 }

@@ -8,10 +8,11 @@ namespace molvar {
 class Database;
 class TableComponent;
 
-// The feature and batch records (`caracprote1`) of a delivery-note line:
-// the materials used in it, from which the declaration of conformity is
-// built. Every write checks, in its own transaction, that the note still
-// accepts changes (open and not invoiced).
+// The feature and batch records of a delivery-note line (`caracprote1`) or
+// of a direct-invoice line (`caracprote`): the materials used in it, from
+// which the declaration of conformity is built. Every write checks, in its
+// own transaction, that the document of the records' table still accepts
+// changes (a note open and not invoiced, an invoice of type "D").
 class BatchRecords
 {
 public:
@@ -37,9 +38,9 @@ public:
                              const QList<double> &materials);
 
     // Adds the composite list of an article (`lotesa.DB`, in its order) as
-    // records of the line, inside the caller's transaction.
+    // records of the line in `table`, inside the caller's transaction.
     static void addCompositeList(Database &db, const QString &article, const QString &series, double number,
-                                 double lineNumber);
+                                 double lineNumber, const QString &table = QStringLiteral("caracprote1"));
     // Adds the material lines of a protocol (`protocolosl.DB`, in order).
     static void addProtocolMaterials(Database &db, double protocol, const QString &series, double number,
                                      double lineNumber);

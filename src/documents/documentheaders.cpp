@@ -36,6 +36,14 @@ double DocumentHeaders::nextNumber(Database &db, const DocumentKind &kind, const
     return (last.isNull() ? 0.0 : last.toDouble()) + 1.0;
 }
 
+double DocumentHeaders::takeNumber(Database &db, const DocumentKind &kind, const QString &series)
+{
+    // Another workstation storing a header of the series waits here until
+    // this transaction ends, then reads the number it took.
+    TableComponent::lockNumbering(db, kind.headerTable + QLatin1Char('.') + kNumber + QLatin1Char('.') + series);
+    return nextNumber(db, kind, series);
+}
+
 double DocumentHeaders::appendNew(TableComponent &headers, const DocumentKind &kind, const Record &parameters)
 {
     const QString series = QStringLiteral("A");
@@ -69,7 +77,7 @@ double DocumentHeaders::store(TableComponent &header, const DocumentKind &kind, 
     Database &db = header.database();
     Transaction tx(db);
     if (header.state() == TableComponent::State::Insert && header.asFloat(kNumber) == proposedNumber) {
-        const double number = nextNumber(db, kind, header.asString(kSeries));
+        const double number = takeNumber(db, kind, header.asString(kSeries));
         if (number != proposedNumber) {
             header.setValue(kNumber, number);
             // A work code made from the proposed number follows the number.

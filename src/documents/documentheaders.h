@@ -18,6 +18,10 @@ class DocumentHeaders
 public:
     // The last number of `series` + 1; 1 for the first document of a series.
     static double nextNumber(Database &db, const DocumentKind &kind, const QString &series);
+    // The same inside the caller's write transaction, which then holds the
+    // series' numbering until it ends: the number is still free when the
+    // header is stored in that transaction.
+    static double takeNumber(Database &db, const DocumentKind &kind, const QString &series);
 
     // "Añadir": appends to `headers` (left in insert state) a document of
     // series "A" with the next number, today's date, the rates `Ivan`,

@@ -38,7 +38,7 @@ QString wholeNumber(double value)
 }
 
 // The JSON value as a value of the field, or a refusal naming both.
-QVariant fieldValue(const FieldDef &field, const QJsonValue &value, const QString &where)
+QVariant valueOf(const FieldDef &field, const QJsonValue &value, const QString &where)
 {
     const auto wrong = [&]() -> QVariant {
         refuse(QStringLiteral("Valor no válido para %1%2: %3")
@@ -100,6 +100,11 @@ struct NamedCode
 };
 
 } // namespace
+
+QVariant DocumentIntake::fieldValue(const FieldDef &field, const QJsonValue &value, const QString &where)
+{
+    return valueOf(field, value, where);
+}
 
 QString DocumentIntake::Stored::text() const
 {

@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+
+class QJsonValue;
 
 namespace molvar {
 
 class Database;
 struct DocumentKind;
+struct FieldDef;
 
 // Orders taken in from outside (a clinic's own system): a delivery note
 // or a work order described in JSON, stored through the same rules as the
@@ -37,6 +41,11 @@ public:
     };
 
     static Stored add(Database &db, const DocumentKind &kind, const QByteArray &json);
+
+    // A JSON value as a value of the field (numbers given as text, dates
+    // and times in ISO form); refused with a DatabaseError naming the
+    // field, `where` (" (línea 2)") and the value.
+    static QVariant fieldValue(const FieldDef &field, const QJsonValue &value, const QString &where);
 };
 
 } // namespace molvar

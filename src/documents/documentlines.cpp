@@ -21,9 +21,8 @@ namespace molvar {
 
 namespace {
 
-const QString kSeries = QStringLiteral("Serie");
-const QString kNumber = QStringLiteral("Albaran");
-const QString kBatches = QStringLiteral("caracprote1");
+// The feature and batch records name their document alike in both tables.
+const QString kBatchSeries = QStringLiteral("Serie");
 
 QString q(const QString &identifier)
 {
@@ -71,6 +70,8 @@ std::array<double, 3> DocumentLines::ratesOf(const Record &header)
 
 bool DocumentLines::isWritable(const DocumentKind &kind, const Record &header)
 {
+    if (kind.document == DocumentKind::Document::DirectInvoice)
+        return header.asString(QStringLiteral("Tipofra")).trimmed().toUpper() == QLatin1String("D");
     const QString mark = header.asString(QStringLiteral("Marca")).trimmed().toUpper();
     if (kind.hasBatches)
         return mark != QLatin1String("S") && mark != QLatin1String("F") && header.asFloat(QStringLiteral("Factura")) == 0;
@@ -79,8 +80,23 @@ bool DocumentLines::isWritable(const DocumentKind &kind, const Record &header)
 
 QString DocumentLines::readOnlyMessage(const DocumentKind &kind)
 {
+    if (kind.document == DocumentKind::Document::DirectInvoice)
+        return QStringLiteral("La factura no es una factura directa: sus líneas no se modifican aquí.");
     return kind.hasBatches ? QStringLiteral("El albarán está cerrado o facturado: no se puede modificar.")
                            : QStringLiteral("La orden de trabajo ya está traspasada: no se puede modificar.");
+}
+
+QString DocumentLines::missingMessage(const DocumentKind &kind)
+{
+    switch (kind.document) {
+    case DocumentKind::Document::Note:
+        return QStringLiteral("El albarán no existe");
+    case DocumentKind::Document::WorkOrder:
+        return QStringLiteral("La orden de trabajo no existe");
+    case DocumentKind::Document::DirectInvoice:
+        break;
+    }
+    return QStringLiteral("La factura no existe");
 }
 
 QString DocumentLines::unmatchedRateQuestion(double rate)
@@ -93,7 +109,7 @@ QString DocumentLines::unmatchedRateQuestion(double rate)
 std::optional<Record> DocumentLines::lockHeader(const DocumentKind &kind, Database &db, const QString &series,
                                                 double number)
 {
-    auto header = StoredRow::read(db, kind.headerTable, {kSeries, kNumber}, {series, number}, true);
+    auto header = StoredRow::read(db, kind.headerTable, {kind.series, kind.number}, {series, number}, true);
     if (header)
         refuseLockedByOther(db, kind.headerTable, header->rowId());
     return header;
@@ -101,35 +117,59 @@ std::optional<Record> DocumentLines::lockHeader(const DocumentKind &kind, Databa
 
 void DocumentLines::recomputeBases(const DocumentKind &kind, Database &db, const QString &series, double number)
 {
-    const auto header = StoredRow::read(db, kind.headerTable, {kSeries, kNumber}, {series, number});
+    const auto header = StoredRow::read(db, kind.headerTable, {kind.series, kind.number}, {series, number});
     if (header)
         storeBases(kind, db, series, number, ratesOf(*header));
+}
+
+double DocumentLines::lineAmount(const DocumentKind &kind, double price, double discount, double quantity)
+{
+    std::optional<double> amount;
+    if (kind.document == DocumentKind::Document::DirectInvoice) {
+        DocumentTotals::InvoiceLineAmounts out;
+        DocumentTotals::computeInvoiceLine({price, quantity, discount}, out);
+        amount = out.importe;
+    } else {
+        DocumentTotals::NoteLineAmounts out;
+        DocumentTotals::computeNoteLine({price, discount, quantity, 0.0}, out);
+        amount = out.importe;
+    }
+    return amount.value_or(0.0);
 }
 
 void DocumentLines::storeBases(const DocumentKind &kind, Database &db, const QString &series, double number,
                                const std::array<double, 3> &rates)
 {
     std::array<long double, 3> bases{};
+    long double exempt = 0;
     QSqlQuery &lines = db.execCached(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ?")
-                                         .arg(q(QStringLiteral("Precio")), q(QStringLiteral("Dto")),
-                                              q(QStringLiteral("Cantidad")), q(QStringLiteral("Iva")),
-                                              q(kind.linesTable), q(kSeries), q(kNumber)),
+                                         .arg(q(kind.price), q(kind.discount), q(kind.quantity),
+                                              q(QStringLiteral("Iva")), q(kind.linesTable), q(kind.series),
+                                              q(kind.number)),
                                      {series, number});
     while (lines.next()) {
-        DocumentTotals::NoteLineInput in{lines.value(0).toDouble(), lines.value(1).toDouble(),
-                                         lines.value(2).toDouble(), 0.0};
-        DocumentTotals::NoteLineAmounts amounts;
-        DocumentTotals::computeNoteLine(in, amounts);
-        const auto base = baseFor(rates, lines.value(3).toDouble());
-        if (base && amounts.importe)
-            bases[*base] += *amounts.importe;
+        const double amount = lineAmount(kind, lines.value(0).toDouble(), lines.value(1).toDouble(),
+                                         lines.value(2).toDouble());
+        const double rate = lines.value(3).toDouble();
+        // Each line counts once: in the first base of its rate, else, at
+        // rate 0, in the exempt part of the gross amount.
+        if (const auto base = baseFor(rates, rate))
+            bases[*base] += amount;
+        else if (rate == 0)
+            exempt += amount;
     }
     lines.finish();
-    db.execCached(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ?")
-                      .arg(q(kind.headerTable), q(QStringLiteral("Base1")), q(QStringLiteral("Base2")),
-                           q(QStringLiteral("Base3")), q(kSeries), q(kNumber)),
-                  {double(DocumentTotals::rnd2(bases[0])), double(DocumentTotals::rnd2(bases[1])),
-                   double(DocumentTotals::rnd2(bases[2])), series, number});
+    QString sets = QStringLiteral("%1 = ?, %2 = ?, %3 = ?").arg(q(kind.bases.at(0)), q(kind.bases.at(1)), q(kind.bases.at(2)));
+    QVariantList values{double(DocumentTotals::rnd2(bases[0])), double(DocumentTotals::rnd2(bases[1])),
+                        double(DocumentTotals::rnd2(bases[2]))};
+    if (!kind.gross.isEmpty()) {
+        sets += QStringLiteral(", %1 = ?").arg(q(kind.gross));
+        values.append(double(DocumentTotals::rnd2(bases[0] + bases[1] + bases[2] + exempt)));
+    }
+    values << series << number;
+    db.execCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ?")
+                      .arg(q(kind.headerTable), sets, q(kind.series), q(kind.number)),
+                  values);
     db.noteChanged(kind.headerTable);
 }
 
@@ -137,8 +177,8 @@ void DocumentLines::removeAll(const DocumentKind &kind, Database &db, const QStr
                               bool giveBackStock)
 {
     QSqlQuery lines = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
-                                  .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
-                                       q(kind.linesTable), q(kSeries), q(kNumber)),
+                                  .arg(q(QStringLiteral("_id")), q(kind.reference), q(kind.quantity),
+                                       q(kind.linesTable), q(kind.series), q(kind.number)),
                               {series, number});
     // Read to the end before any other statement: on PostgreSQL rows
     // stream, and the next statement on the connection would cut them off.
@@ -157,13 +197,13 @@ void DocumentLines::removeAll(const DocumentKind &kind, Database &db, const QStr
         for (const auto &[ref, quantity] : std::as_const(taken))
             moveStock(db, ref, quantity);
     }
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.linesTable), q(kSeries), q(kNumber)),
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.linesTable), q(kind.series), q(kind.number)),
             {series, number});
     db.noteChanged(kind.linesTable);
     if (kind.hasBatches) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kBatches), q(kSeries), q(QStringLiteral("Numfra"))),
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kind.batchesTable), q(kBatchSeries), q(QStringLiteral("Numfra"))),
                 {series, number});
-        db.noteChanged(kBatches);
+        db.noteChanged(kind.batchesTable);
     }
 }
 
@@ -187,8 +227,8 @@ bool DocumentLines::removeHeader(const DocumentKind &kind, Database &db, const Q
 void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
 {
     Database &db = lines.database();
-    const QString series = lines.asString(kSeries);
-    const double number = lines.asFloat(kNumber);
+    const QString series = lines.asString(kind.series);
+    const double number = lines.asFloat(kind.number);
     const bool inserting = lines.state() == TableComponent::State::Insert;
     if (!inserting && lines.state() != TableComponent::State::Edit)
         throw DatabaseError(OtherError, QStringLiteral("La línea no está en edición"));
@@ -196,8 +236,7 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
     Transaction tx(db);
     const auto header = lockHeader(kind, db, series, number);
     if (!header)
-        throw DatabaseError(OtherError, kind.hasBatches ? QStringLiteral("El albarán no existe")
-                                                        : QStringLiteral("La orden de trabajo no existe"));
+        throw DatabaseError(OtherError, missingMessage(kind));
     if (!isWritable(kind, *header))
         throw DatabaseError(OtherError, readOnlyMessage(kind));
 
@@ -207,7 +246,7 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
     double previousQuantity = 0;
     if (!inserting) {
         QSqlQuery stored = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
-                                       .arg(q(QStringLiteral("Ref")), q(QStringLiteral("Cantidad")),
+                                       .arg(q(kind.reference), q(kind.quantity),
                                             q(kind.linesTable), q(QStringLiteral("_id"))),
                                    {lines.record().rowId()});
         if (stored.next()) {
@@ -217,15 +256,15 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
         stored.finish();
     } else {
         QSqlQuery &max = db.execCached(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ?")
-                                           .arg(q(kind.lineNumber), q(kind.linesTable), q(kSeries), q(kNumber)),
+                                           .arg(q(kind.lineNumber), q(kind.linesTable), q(kind.series), q(kind.number)),
                                        {series, number});
         const QVariant last = max.next() ? max.value(0) : QVariant();
         max.finish();
         lines.setValue(kind.lineNumber, (last.isNull() ? 0.0 : last.toDouble()) + 1.0);
     }
 
-    const QString ref = lines.asString(QStringLiteral("Ref"));
-    const double quantity = lines.asFloat(QStringLiteral("Cantidad"));
+    const QString ref = lines.asString(kind.reference);
+    const double quantity = lines.asFloat(kind.quantity);
     if (!sameCode(ref, previousRef) || quantity != previousQuantity) {
         moveStock(db, previousRef, previousQuantity);
         moveStock(db, ref, -quantity);
@@ -236,8 +275,8 @@ void DocumentLines::save(const DocumentKind &kind, TableComponent &lines)
     if (kind.hasBatches && !ref.trimmed().isEmpty() && !sameCode(ref, previousRef)) {
         const auto article = StoredRow::read(db, QStringLiteral("articulos"), {QStringLiteral("Codigo")}, {ref.trimmed()});
         if (article && article->asString(QStringLiteral("Compuesto")).trimmed().toUpper() == QLatin1String("S")) {
-            BatchRecords::addCompositeList(db, ref, series, number, lineNumber);
-            db.noteChanged(kBatches);
+            BatchRecords::addCompositeList(db, ref, series, number, lineNumber, kind.batchesTable);
+            db.noteChanged(kind.batchesTable);
         }
     }
     storeBases(kind, db, series, number, ratesOf(*header));
@@ -254,8 +293,8 @@ bool DocumentLines::remove(const DocumentKind &kind, Database &db, const QString
     if (!isWritable(kind, *header))
         throw DatabaseError(OtherError, readOnlyMessage(kind));
     QSqlQuery line = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND %7 = ? ORDER BY %1")
-                                 .arg(q(QStringLiteral("_id")), q(QStringLiteral("Ref")),
-                                      q(QStringLiteral("Cantidad")), q(kind.linesTable), q(kSeries), q(kNumber),
+                                 .arg(q(QStringLiteral("_id")), q(kind.reference),
+                                      q(kind.quantity), q(kind.linesTable), q(kind.series), q(kind.number),
                                       q(kind.lineNumber)),
                              {series, number, lineNumber});
     if (!line.next())
@@ -273,13 +312,13 @@ bool DocumentLines::remove(const DocumentKind &kind, Database &db, const QString
         // The line's records go with it, unless another line of the note
         // still carries the same number.
         const QVariant twin = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                                            .arg(q(kind.linesTable), q(kSeries), q(kNumber), q(kind.lineNumber)),
+                                            .arg(q(kind.linesTable), q(kind.series), q(kind.number), q(kind.lineNumber)),
                                         {series, number, lineNumber});
         if (twin.toLongLong() == 0) {
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                        .arg(q(kBatches), q(kSeries), q(QStringLiteral("Numfra")), q(QStringLiteral("nlinea"))),
+                        .arg(q(kind.batchesTable), q(kBatchSeries), q(QStringLiteral("Numfra")), q(QStringLiteral("nlinea"))),
                     {series, number, lineNumber});
-            db.noteChanged(kBatches);
+            db.noteChanged(kind.batchesTable);
         }
     }
     storeBases(kind, db, series, number, ratesOf(*header));

@@ -12,7 +12,8 @@ class Record;
 class TableComponent;
 struct DocumentKind;
 
-// Saving and deleting the lines of a delivery note or a work order. Each
+// Saving and deleting the lines of a delivery note, a work order or a
+// direct invoice (DocumentKind names the fields of each). Each
 // operation is one transaction holding the line, the stock of its
 // articles, the line's feature and batch records and the header's bases:
 // all change or none does.
@@ -21,7 +22,9 @@ struct DocumentKind;
 // with the header row locked, from every line of the document: each line's
 // `importe` counts in the first base whose rate (`Iva1`..`Iva3` of the
 // header itself) equals the line's `Iva`, and a line matching none counts
-// in none. Two workstations writing lines of one document never lose each
+// in none. A direct invoice also keeps its gross amount `IMPORTE`: the
+// three bases plus the lines at rate 0 that count in none of them, so a
+// line counts in exactly one sum. Two workstations writing lines of one document never lose each
 // other's amounts.
 //
 // Stock: an article with `Cstock` "S" gives back what the stored line took
@@ -39,7 +42,8 @@ public:
     static std::array<double, 3> ratesOf(const Record &header);
 
     // Whether the header (edited or stored) accepts line changes: a note
-    // whose `Marca` is "N" and `Factura` 0, a work order not transferred.
+    // whose `Marca` is "N" and `Factura` 0, a work order not transferred,
+    // an invoice of type "D".
     static bool isWritable(const DocumentKind &kind, const Record &header);
 
     // Stores the line being inserted or edited in `lines` (a view of the
@@ -82,6 +86,7 @@ public:
     // The question before saving a line whose rate is none of the
     // document's own rates (caption "Atención", default "No").
     static QString unmatchedRateQuestion(double rate);
+    static QString missingMessage(const DocumentKind &kind);
     static QString saveFailedMessage() { return QStringLiteral("error al grabar linea"); }
     static QString readOnlyMessage(const DocumentKind &kind);
 
@@ -89,6 +94,10 @@ public:
     // one statement (never read-modify-write); other articles and an empty
     // code are left alone.
     static void moveStock(Database &db, const QString &code, double delta);
+
+    // The amount of a line of that kind (its calculated `importe`); 0 when
+    // it cannot be calculated.
+    static double lineAmount(const DocumentKind &kind, double price, double discount, double quantity);
 
 private:
     // Stores the bases of the document from its lines and the rates given.

@@ -56,10 +56,11 @@ std::optional<HeaderLookups::Patient> HeaderLookups::patient(Database &db, const
         return std::nullopt;
     QSqlQuery row = findRow(db, QStringLiteral("clientes"), QStringLiteral("Codigo"), number,
                             {QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("Clinica"),
-                             QStringLiteral("Dentista")});
+                             QStringLiteral("Dentista"), QStringLiteral("Fecnac")});
     if (!row.next())
         return std::nullopt;
     Patient p;
+    p.birthDate = db.dialect().fromEngine(FieldType::Date, row.value(4)).toDate();
     p.code = QString::number(row.value(0).toDouble(), 'f', 0);
     p.name = row.value(1).toString();
     p.clinic = row.value(2).toDouble();

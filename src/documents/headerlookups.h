@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,7 @@ public:
         QString clinicName;
         double prescriber = 0;
         QString prescriberName;
+        QDate birthDate; // `Fecnac`
     };
     // The code tables a header box checks on leaving.
     enum class Master { Prescriber, WorkType, Colour, Technician, TestType, Protocol };

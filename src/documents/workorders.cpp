@@ -118,7 +118,7 @@ double WorkOrders::transfer(Database &db, const QString &series, double number)
     notes.append();
     const QString noteSeries = QStringLiteral("A");
     notes.setValue(kSeries, noteSeries);
-    notes.setValue(kNumber, DocumentHeaders::nextNumber(db, noteKind, noteSeries));
+    notes.setValue(kNumber, DocumentHeaders::takeNumber(db, noteKind, noteSeries));
     const auto copy = [&](const QString &to, const QString &from) { notes.setValue(to, order.value(from)); };
     for (const char *field : {"Fecha", "ctrabajo", "Cliente", "Nombre", "Paciente", "Nompaciente", "Observ",
                               "ntipoprot", "Tipoprot", "ntecnico", "Tecnico", "Compensacion", "Sustitucion",

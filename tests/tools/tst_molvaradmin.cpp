@@ -48,6 +48,8 @@ private Q_SLOTS:
     void killedCreationLeavesNoCompanyOrAWholeOne();
     void ordersFromTheCommandLine();
     void monthEndInvoicing();
+    void nightlyBackupAndRestore();
+    void directInvoice();
 
 private:
     Run admin(const QStringList &arguments);
@@ -189,6 +191,82 @@ void TestMolvarAdmin::monthEndInvoicing()
     r = admin({QStringLiteral("invoice"), QStringLiteral("notes"), code});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QStringLiteral("indique --clinic N o --all-clinics")));
+}
+
+// A scheduled backup, checked; the company changed; restored; verified.
+void TestMolvarAdmin::nightlyBackupAndRestore()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    QCOMPARE(admin({QStringLiteral("demo"), code, QStringLiteral("--notes"), QStringLiteral("50")}).exitCode, 0);
+    Run r = admin({QStringLiteral("backup"), code, QStringLiteral("--to"), m_files.path()});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("Copia de seguridad: ") + m_files.path() + QStringLiteral("/molvar_0001_")), qPrintable(r.out));
+    const QString file = r.out.trimmed().mid(QStringLiteral("Copia de seguridad: ").size());
+    r = admin({QStringLiteral("backup"), QStringLiteral("check"), file});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("Copia correcta: empresa 0001 (Laboratorio de prueba), ")));
+
+    const QString count = QStringLiteral("SELECT count(*) FROM cabalb");
+    QCOMPARE(admin({QStringLiteral("sql"), code, count}).out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("50"));
+    {
+        auto db = m_env->openCompany(code);
+        db->exec(QStringLiteral("DELETE FROM cabalb"));
+    }
+    r = admin({QStringLiteral("restore"), code, file});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("Empresa 0001 restaurada de la copia del ")));
+    QCOMPARE(admin({QStringLiteral("sql"), code, count}).out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("50"));
+
+    r = admin({QStringLiteral("restore"), QStringLiteral("0002"), file});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: La copia es de la empresa 0001\n"));
+
+    r = admin({QStringLiteral("verify"), code});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("cabalb\tVerificación Terminada. Tabla sin Errores.\n")));
+    {
+        auto db = m_env->openCompany(code);
+        db->exec(QStringLiteral("DROP INDEX \"colores__pk\""));
+    }
+    r = admin({QStringLiteral("verify"), code});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.contains(QStringLiteral("colores\tVerificación Terminada. Verificación Completa.\tFalta el índice colores__pk\n")));
+}
+
+// A direct invoice taken in from a file: its series, number and total;
+// a refused one stores nothing.
+void TestMolvarAdmin::directInvoice()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        const QString path = m_files.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    };
+    QCOMPARE(admin({QStringLiteral("import"), code, QStringLiteral("seriesfras"),
+                    write(QStringLiteral("s.csv"), "Codigo,Numero,aiva\nA,7,S\n")}).err, QString());
+    QCOMPARE(admin({QStringLiteral("import"), code, QStringLiteral("parametros"),
+                    write(QStringLiteral("p.csv"), "Ivan,Ivar,Ivas,IVA,Irpf\n21,10,4,21,0\n")}).err, QString());
+    QCOMPARE(admin({QStringLiteral("import"), code, QStringLiteral("articulos"),
+                    write(QStringLiteral("a.csv"), "Codigo,Descripcion,Pvp1,Cstock,Stock\nCOR,Corona,100,S,5\n")}).err,
+             QString());
+    Run r = admin({QStringLiteral("invoice"), QStringLiteral("direct"), code,
+                   write(QStringLiteral("f.json"), R"({"lineas": [{"REF": "COR", "CANTIDAD": 2}]})")});
+    QCOMPARE(r.err, QString());
+    // 200 + 21 % VAT.
+    QCOMPARE(r.out, QStringLiteral("A 7 242.00\n"));
+    r = admin({QStringLiteral("sql"), code, QStringLiteral("SELECT \"Stock\" FROM articulos")});
+    QCOMPARE(r.out, QStringLiteral("Stock\n3\n"));
+    r = admin({QStringLiteral("invoice"), QStringLiteral("direct"), code,
+               write(QStringLiteral("bad.json"), R"({"lineas": [{"REF": "XX", "CANTIDAD": 1}]})")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("molvar-admin: Referencia no válida: XX (línea 1)\n"));
+    r = admin({QStringLiteral("sql"), code, QStringLiteral("SELECT COUNT(*) AS n FROM cabfra")});
+    QCOMPARE(r.out, QStringLiteral("n\n1\n"));
 }
 
 void TestMolvarAdmin::wholeLifeOfACompany()

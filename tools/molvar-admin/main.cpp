@@ -5,6 +5,7 @@
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
+#include "companybackup.h"
 #include "companyservice.h"
 #include "csvimporter.h"
 #include "database.h"
@@ -14,6 +15,7 @@
 #include "documentheaders.h"
 #include "documentintake.h"
 #include "documentkind.h"
+#include "directinvoices.h"
 #include "invoices.h"
 #include "invoiceseries.h"
 #include "noteinvoicing.h"
@@ -34,6 +36,7 @@
 #include "schemabuilder.h"
 #include "shippedreports.h"
 #include "tablecomponent.h"
+#include "tablerepair.h"
 #include "tableexporter.h"
 #include "tdm2.h"
 #include "workorders.h"
@@ -87,6 +90,13 @@ QString usageText()
         "  invoice notes EMPRESA (--clinic N | --all-clinics) [--series S] [--date AAAA-MM-DD]\n"
         "                [--until AAAA-MM-DD]  factura a cada clínica sus albaranes cerrados hasta una fecha\n"
         "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
+        "  backup EMPRESA [--to CARPETA]       copia de seguridad de la empresa y de las tablas globales,\n"
+        "                                      comprobada (por omisión en la carpeta copias de los datos)\n"
+        "  backup check ARCHIVO                comprueba una copia de seguridad\n"
+        "  restore EMPRESA ARCHIVO             vuelve a poner las tablas de la empresa tal como están en la copia\n"
+        "  verify EMPRESA                      verifica cada tabla (o «global»); estado 1 si alguna tiene errores\n"
+        "  invoice direct EMPRESA ARCHIVO.json toma una factura directa (cabecera y «lineas») y escribe\n"
+        "                                      su serie, número y total\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -393,6 +403,9 @@ void runDemo(const Workspace &ws, QStringList args);
 void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
 int runInvoice(const Workspace &ws, const QStringList &args);
+void runBackup(const Workspace &ws, const QStringList &args);
+void runRestore(const Workspace &ws, const QStringList &args);
+int runVerify(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -440,6 +453,12 @@ int run(const QStringList &arguments)
         return runInvoice(ws, args);
     else if (command == QLatin1String("demo"))
         runDemo(ws, args);
+    else if (command == QLatin1String("backup"))
+        runBackup(ws, args);
+    else if (command == QLatin1String("restore"))
+        runRestore(ws, args);
+    else if (command == QLatin1String("verify"))
+        return runVerify(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -611,6 +630,13 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         }
         return 0;
     }
+    if (action == QLatin1String("direct")) {
+        expectCount(args, 3, QStringLiteral("invoice direct"));
+        auto db = openCompany(ws, args.at(1));
+        const auto stored = DirectInvoices::intake(*db, readInput(args.at(2)));
+        print(stdout, stored.text() + QLatin1Char('\n'));
+        return 0;
+    }
     if (action != QLatin1String("notes"))
         throw UsageError{QStringLiteral("orden de facturas desconocida: %1").arg(action)};
     if (args.size() < 2)
@@ -679,6 +705,85 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         }
         if (clinics.size() > 20 && (i + 1) % 20 == 0)
             print(stderr, QStringLiteral("%1 de %2 clínicas\n").arg(i + 1).arg(clinics.size()));
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+// Progress on standard error, every tenth of the work.
+CompanyBackup::Progress stderrProgress()
+{
+    auto shown = std::make_shared<qint64>(-1);
+    return [shown](qint64 done, qint64 total) {
+        if (total > 0) {
+            const qint64 tenth = done * 10 / total;
+            if (tenth != *shown) {
+                *shown = tenth;
+                print(stderr, QStringLiteral("%1 %\n").arg(tenth * 10));
+            }
+        }
+        return true;
+    };
+}
+
+// backup CODE [--to DIR] | backup check FILE
+void runBackup(const Workspace &ws, const QStringList &args)
+{
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("falta la empresa de «backup»")};
+    if (args.first() == QLatin1String("check")) {
+        expectCount(args, 2, QStringLiteral("backup check"));
+        const CompanyBackup::Contents c = CompanyBackup(ws).verify(args.at(1));
+        print(stdout, QStringLiteral("Copia correcta: empresa %1 (%2), %3, %4\n")
+                          .arg(c.code, c.name, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), c.engine));
+        return;
+    }
+    const QString code = args.first();
+    QString folder = ws.folder().path(QStringLiteral("copias"));
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--to") && i + 1 < args.size())
+            folder = args.at(++i);
+        else
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(args.at(i))};
+    }
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString file = CompanyBackup(ws).backup(code, folder, stderrProgress());
+    print(stdout, QStringLiteral("Copia de seguridad: %1\n").arg(file));
+}
+
+// restore CODE FILE
+void runRestore(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 2, QStringLiteral("restore"));
+    openGlobal(ws);
+    const CompanyBackup::Contents c = CompanyBackup(ws).restore(args.at(0), args.at(1), stderrProgress());
+    print(stdout, QStringLiteral("Empresa %1 restaurada de la copia del %2\n")
+                      .arg(c.code, c.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+}
+
+// verify CODE: every table checked; one line per table with its outcome
+// and what was found.
+int runVerify(const Workspace &ws, const QStringList &args)
+{
+    expectCount(args, 1, QStringLiteral("verify"));
+    std::unique_ptr<Database> db = openTarget(ws, args.at(0));
+    TableRepair repair(*db);
+    int failed = 0;
+    for (const QString &table : repair.tables()) {
+        QString line;
+        try {
+            const TableRepair::Verification v = repair.verify(table);
+            line = table + QLatin1Char('\t') + TableRepair::outcomeText(v.status);
+            if (!v.problems.isEmpty()) {
+                ++failed;
+                line += QLatin1Char('\t') + v.problems.join(QStringLiteral("; "));
+            }
+        } catch (const DatabaseError &e) {
+            ++failed;
+            line = table + QLatin1Char('\t') + TableRepair::outcomeText(TableRepair::Status::NotPossible)
+                + QLatin1Char('\t') + e.message();
+        }
+        print(stdout, line + QLatin1Char('\n'));
     }
     return failed == 0 ? 0 : 1;
 }

@@ -61,7 +61,7 @@ const QList<CommandTable::Command> &CommandTable::commands()
         cmd(reports, QStringLiteral("Plantillas"), QStringLiteral("Tbrwplantillas"), QStringLiteral("Plantillas"), Opening::OpenList),
         cmd(reports, QStringLiteral("Generador de informes"), QStringLiteral("Tbrwrepor"), QStringLiteral("Generador de informes y plantillas"), Opening::OpenList),
         cmd(utilities, QStringLiteral("Configurar impresoras"), QStringLiteral("Tdlgimp"), QStringLiteral("Configurar Impresoras"), Opening::ModalCentred),
-        cmd(utilities, QStringLiteral("Copias de seguridad"), QStringLiteral("copias.exe"), QString(), Opening::External),
+        cmd(utilities, QStringLiteral("Copias de seguridad"), QStringLiteral("Tdlgcopias"), QStringLiteral("Copias de seguridad"), Opening::ModalCentred),
         cmd(utilities, QStringLiteral("Regenerar tablas"), QStringLiteral("Tregendb"), QStringLiteral("Verificación y Regeneración de Ficheros"), Opening::Modal),
         cmd(utilities, QStringLiteral("Simulador prestamo"), QStringLiteral("Tcalcinterdlg"), QStringLiteral("Calcular interés"), Opening::Modal),
         cmd(utilities, QStringLiteral("Ayuda"), QString(), QString(), Opening::Nothing),

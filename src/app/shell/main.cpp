@@ -13,6 +13,8 @@
 #include "instanceguard.h"
 #include "documentswindows.h"
 #include "invoicingwindows.h"
+#include "maintenancewindows.h"
+#include "planningwindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
@@ -87,6 +89,8 @@ int main(int argc, char *argv[])
         MastersWindows::registerAll();
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
+        MaintenanceWindows::registerAll();
+        PlanningWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);

@@ -14,6 +14,7 @@
 #include "headerlookups.h"
 #include "modalrunner.h"
 #include "noteinvoiceopener.h"
+#include "odontogram.h"
 #include "noteselection.h"
 #include "promptservice.h"
 #include "record.h"
@@ -438,27 +439,8 @@ QWidget *Tdlgalb::buildDetailPage()
 
 QWidget *Tdlgalb::buildTeethPage()
 {
-    auto *page = new QWidget(m_pages);
-    auto *grid = new QGridLayout(page);
-    // Upper jaw: 18..11 | 21..28; lower jaw: 48..41 | 31..38, as the
-    // dentist looks at the patient.
-    const auto place = [this, page, grid](int quadrant, int row, bool leftSide) {
-        for (int tooth = 1; tooth <= 8; ++tooth) {
-            const int number = quadrant * 10 + tooth;
-            auto *box = new QCheckBox(QString::number(number), page);
-            box->setObjectName(QStringLiteral("o%1").arg(number));
-            binder().bindCheckBox(box, QStringLiteral("o%1").arg(number));
-            m_teeth.append(box);
-            const int column = leftSide ? 8 - tooth : 8 + tooth;
-            grid->addWidget(box, row, column);
-        }
-    };
-    place(1, 0, true);
-    place(2, 0, false);
-    place(4, 1, true);
-    place(3, 1, false);
-    grid->setColumnMinimumWidth(8, 16);
-    grid->setRowStretch(2, 1);
+    auto *page = new Odontogram(binder(), m_pages);
+    m_teeth = page->teeth();
     return page;
 }
 
