@@ -1,6 +1,7 @@
 // molvar-admin: the lab's data from the command line - the data folder,
-// the companies, CSV import, table export, read-only queries, and orders
-// taken in, closed, transferred and deleted as the windows do. Exit
+// the companies, CSV import, table export, read-only queries, report files
+// to PDF, and orders taken in, closed, transferred and deleted as the
+// windows do. Exit
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
@@ -26,11 +27,22 @@
 #include "noteinvoicing.h"
 #include "enginesettings.h"
 #include "expenseintake.h"
+#include "fonttextmeasurer.h"
 #include "readonlylogin.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
+#include "reportdata.h"
+#include "reportdefinition.h"
+#include "reportdocument.h"
+#include "reporterror.h"
+#include "reportfile.h"
+#include "reportlayout.h"
+#include "reportparameters.h"
+#include "reportpdf.h"
+#include "reportquery.h"
 #include "schemabuilder.h"
 #include "secretstore.h"
+#include "shippedreports.h"
 #include "tablecomponent.h"
 #include "tablerepair.h"
 #include "tableexporter.h"
@@ -40,12 +52,15 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 
@@ -70,6 +85,9 @@ QString usageText()
         "                                      escribe una tabla en la salida estándar\n"
         "  sql EMPRESA \"SELECT ...\" [--timeout SEGUNDOS]\n"
         "                                      ejecuta una consulta de lectura (30 s como mucho)\n"
+        "  report EMPRESA ARCHIVO.qr2 --pdf SALIDA.pdf [--param NOMBRE=VALOR ...]\n"
+        "                                      imprime un informe en un PDF (ARCHIVO: una ruta o un\n"
+        "                                      nombre de la carpeta REPORT)\n"
         "  demo EMPRESA [--notes N] [--seed S]  llena una empresa vacía con datos de demostración\n"
         "  note add EMPRESA ARCHIVO.json       toma un albarán (cabecera y «lineas») y escribe su serie y número\n"
         "  note close EMPRESA SERIE NÚMERO     cierra un albarán abierto\n"
@@ -187,6 +205,8 @@ void runInit(const Workspace &ws, const QStringList &args)
         for (const CompanyService::Company &c : CompanyService(ws, globals).list())
             SchemaBuilder::create(*ws.openCompany(c.code), DatabaseKind::Company);
     }
+    // The shipped report files; those the lab already has are kept.
+    ShippedReports::install(ws.folder().reportFolder());
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
     if (ws.engine().engine != Engine::Postgresql)
         return;
@@ -333,6 +353,69 @@ void runSql(const Workspace &ws, const QStringList &args)
     out.finish();
 }
 
+// A report file run without windows: its queries on the read-only path,
+// its parameters from --param, its pages to a PDF file.
+void runReport(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    QString pdf;
+    QList<std::pair<QString, QString>> params;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--pdf")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el archivo después de --pdf")};
+            pdf = args.at(++i);
+        } else if (a == QLatin1String("--param")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta NOMBRE=VALOR después de --param")};
+            const QString assignment = args.at(++i);
+            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                throw UsageError{QStringLiteral("parámetro no válido (NOMBRE=VALOR): %1").arg(assignment)};
+            params.append({assignment.left(eq), assignment.mid(eq + 1)});
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        } else {
+            positional.append(a);
+        }
+    }
+    expectCount(positional, 2, QStringLiteral("report"));
+    if (pdf.isEmpty())
+        throw UsageError{QStringLiteral("falta --pdf SALIDA.pdf")};
+
+    const QString code = positional.at(0);
+    QString path = positional.at(1);
+    if (!QFileInfo::exists(path) && QFileInfo(path).isRelative())
+        path = ReportFile::resolve(ws.folder().reportFolder(), path);
+    if (!QFileInfo(path).isFile())
+        throw ReportError(QStringLiteral("No existe el informe %1").arg(positional.at(1)));
+    const ReportDefinition definition = ReportFile::read(path);
+    ReportParameters parameters(definition);
+    for (const auto &[name, value] : params)
+        parameters.set(name, value);
+    const QVariantHash values = parameters.values();
+
+    std::unique_ptr<ReadOnlySession> session;
+    if (isGlobal(code)) {
+        openGlobal(ws);
+        session = std::make_unique<ReadOnlySession>(ws.engine(), DatabaseKind::Global, ws.globalLocation(),
+                                                    ReadOnlySession::Limits{});
+    } else {
+        checkCompanyCode(ws, code);
+        session = std::make_unique<ReadOnlySession>(ws.engine(), DatabaseKind::Company, ws.companyLocation(code),
+                                                    ReadOnlySession::Limits{});
+    }
+    const ReportData data = ReportQuery::fetch(*session, definition, values);
+    FontTextMeasurer measurer;
+    ReportLayout layout(definition, data, measurer);
+    layout.setParameters(values);
+    layout.setBaseFolder(QFileInfo(path).absolutePath());
+    const ReportDocument document = layout.run();
+    ReportPdf::write(document, pdf);
+    print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(document.pages.size()));
+}
+
 void runDemo(const Workspace &ws, QStringList args);
 void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
@@ -380,6 +463,8 @@ int run(const QStringList &arguments)
         runExport(ws, args);
     else if (command == QLatin1String("sql"))
         runSql(ws, args);
+    else if (command == QLatin1String("report"))
+        runReport(ws, args);
     else if (command == QLatin1String("note"))
         runNote(ws, args);
     else if (command == QLatin1String("order"))
@@ -868,7 +953,27 @@ int runMail(const Workspace &ws, const QStringList &args)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports draw text with fonts, which needs the GUI application; it
+    // runs without a display.
+    std::unique_ptr<QCoreApplication> app;
+    bool report = false;
+    for (int i = 1; i < argc; ++i)
+        report = report || qstrcmp(argv[i], "report") == 0;
+    if (report) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Run from cron or a service there is no session folder: a private
+        // one, as Qt would make after a warning on every run.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(getuid());
+            if (QDir().mkpath(runtime)
+                && QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(kProgram);
     try {
         return run(QCoreApplication::arguments().mid(1));
@@ -876,6 +981,8 @@ int main(int argc, char *argv[])
         print(stderr, QStringLiteral("%1: %2\n\n").arg(kProgram, e.message) + usageText());
     } catch (const DatabaseError &e) {
         print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, e.message().trimmed()));
+    } catch (const ReportError &e) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, e.message()));
     } catch (const AbortError &) {
         print(stderr, QStringLiteral("%1: operación cancelada\n").arg(kProgram));
     } catch (const std::exception &e) {
