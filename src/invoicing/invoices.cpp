@@ -27,7 +27,7 @@ QString q(const QString &identifier)
 
 qint64 cents(double amount)
 {
-    return qRound64(DocumentTotals::rnd2(amount) * 100);
+    return qRound64(double(DocumentTotals::rnd2(amount)) * 100.0);
 }
 
 } // namespace
