@@ -253,23 +253,29 @@ bool ParadoxTable::readRow(int row, QVariantList &values)
             break;
         case ParadoxType::Date:
             // Day 0 comes before the first day Paradox counts: some writers
-            // store an empty date so.
-            if (quint64 raw; storedInteger(data, 4, raw) && qint32(quint32(raw)) > 0) {
-                const QDate date = QDate::fromJulianDay(qint64(qint32(quint32(raw))) + kJulianDayOffset);
-                if (date.isValid())
-                    v = date;
+            // store an empty date so. Other days before it, or past what a
+            // date holds, are a broken date (an invalid QDate).
+            if (quint64 raw; storedInteger(data, 4, raw) && qint32(quint32(raw)) != 0) {
+                const qint32 day = qint32(quint32(raw));
+                const QDate date = day > 0 ? QDate::fromJulianDay(qint64(day) + kJulianDayOffset) : QDate();
+                v = QVariant(date);
             }
             break;
         case ParadoxType::Time:
-            if (quint64 raw; storedInteger(data, 4, raw) && qint32(quint32(raw)) >= 0 && qint64(raw) < kMsPerDay)
-                v = QTime::fromMSecsSinceStartOfDay(int(raw));
+            if (quint64 raw; storedInteger(data, 4, raw)) {
+                const qint32 ms = qint32(quint32(raw));
+                v = QVariant(ms >= 0 && ms < kMsPerDay ? QTime::fromMSecsSinceStartOfDay(ms) : QTime());
+            }
             break;
         case ParadoxType::Timestamp:
-            if (double value; storedDouble(data, value) && std::isfinite(value) && value >= 0) {
-                const qint64 ms = qint64(std::llround(value));
-                const QDate date = QDate::fromJulianDay(ms / kMsPerDay + kJulianDayOffset);
-                if (date.isValid())
-                    v = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)));
+            if (double value; storedDouble(data, value) && value != 0) {
+                QDateTime moment;
+                if (std::isfinite(value) && value >= kMsPerDay && value < 1e17) {
+                    const qint64 ms = qint64(std::llround(value));
+                    moment = QDateTime(QDate::fromJulianDay(ms / kMsPerDay + kJulianDayOffset),
+                                       QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)));
+                }
+                v = QVariant(moment);
             }
             break;
         case ParadoxType::Bytes: {

@@ -26,7 +26,8 @@ class CodePageText;
 //   logical                      bool
 //   date / time / timestamp      QDate / QTime / QDateTime
 //   blob, OLE, graphic, bytes    QByteArray
-// An empty field is an invalid QVariant.
+// An empty field is an invalid QVariant; a broken date or time is a
+// QVariant holding an invalid QDate, QTime or QDateTime.
 class ParadoxTable
 {
 public:
