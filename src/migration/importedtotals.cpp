@@ -1,5 +1,6 @@
 #include "importedtotals.h"
 
+#include "calculationerror.h"
 #include "database.h"
 #include "dialect.h"
 #include "documentlines.h"
@@ -34,9 +35,33 @@ QString nameOf(const QString &kind, const QString &key)
     return QStringLiteral("%1 %2/%3").arg(kind, series, number);
 }
 
+// Amounts too large to work out (the program refuses to store them) leave
+// their document out of the comparison.
+template<typename F>
+bool compute(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const CalculationError &) {
+        return false;
+    }
+}
+
+double cents(long double amount)
+{
+    double result = double(amount);
+    compute([&] { result = double(DocumentTotals::rnd2(amount)); });
+    return result;
+}
+
 bool differs(double stored, long double computed)
 {
-    return std::fabs(double(DocumentTotals::rnd2(computed)) - double(DocumentTotals::rnd2(stored))) >= 0.005;
+    bool result = false;
+    compute([&] {
+        result = std::fabs(double(DocumentTotals::rnd2(computed)) - double(DocumentTotals::rnd2(stored))) >= 0.005;
+    });
+    return result;
 }
 
 // What the lines of one note add up to, by VAT rate.
@@ -60,8 +85,7 @@ QList<ParadoxImportReport::Difference> ImportedTotals::differences(Database &db)
             DocumentTotals::NoteLineInput in{lines.value(2).toDouble(), lines.value(3).toDouble(),
                                              lines.value(4).toDouble(), 0.0};
             DocumentTotals::NoteLineAmounts amounts;
-            DocumentTotals::computeNoteLine(in, amounts);
-            if (!amounts.importe)
+            if (!compute([&] { DocumentTotals::computeNoteLine(in, amounts); }) || !amounts.importe)
                 continue;
             RateSums &sums = noteLines[keyOf(lines.value(0), lines.value(1))];
             const double rate = lines.value(5).toDouble();
@@ -109,7 +133,7 @@ QList<ParadoxImportReport::Difference> ImportedTotals::differences(Database &db)
                 const double stored = notes.value(3 + i).toDouble();
                 if (differs(stored, bases[size_t(i)])) {
                     out.append({nameOf(QStringLiteral("Albarán"), key), QStringLiteral("Base%1").arg(i + 1), stored,
-                                double(DocumentTotals::rnd2(bases[size_t(i)]))});
+                                cents(bases[size_t(i)])});
                 }
             }
             const double invoice = notes.value(13).toDouble();
@@ -124,7 +148,8 @@ QList<ParadoxImportReport::Difference> ImportedTotals::differences(Database &db)
                 in.re[size_t(i)] = notes.value(9 + i).toDouble();
             }
             DocumentTotals::NoteHeaderAmounts amounts;
-            DocumentTotals::computeNoteHeader(in, amounts);
+            if (!compute([&] { DocumentTotals::computeNoteHeader(in, amounts); }))
+                continue;
             invoiceNotes[keyOf(notes.value(12), notes.value(13))] += amounts.tbase.value_or(0.0);
         }
     }
@@ -140,7 +165,8 @@ QList<ParadoxImportReport::Difference> ImportedTotals::differences(Database &db)
             DocumentTotals::InvoiceLineInput in{lines.value(2).toDouble(), lines.value(3).toDouble(),
                                                 lines.value(4).toDouble()};
             DocumentTotals::InvoiceLineAmounts amounts;
-            DocumentTotals::computeInvoiceLine(in, amounts);
+            if (!compute([&] { DocumentTotals::computeInvoiceLine(in, amounts); }))
+                continue;
             invoiceLines[keyOf(lines.value(0), lines.value(1))] += amounts.importe.value_or(0.0);
         }
     }
@@ -161,8 +187,7 @@ QList<ParadoxImportReport::Difference> ImportedTotals::differences(Database &db)
             continue; // nothing to add up: the amount was typed
         const double stored = invoices.value(2).toDouble();
         if (differs(stored, computed))
-            out.append({nameOf(QStringLiteral("Factura"), key), QStringLiteral("IMPORTE"), stored,
-                        double(DocumentTotals::rnd2(computed))});
+            out.append({nameOf(QStringLiteral("Factura"), key), QStringLiteral("IMPORTE"), stored, cents(computed)});
     }
     return out;
 }

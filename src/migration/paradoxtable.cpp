@@ -140,6 +140,36 @@ bool ParadoxTable::open()
         m_error = QStringLiteral("%1 está dañado: su tamaño no corresponde a bloques completos").arg(name);
         return false;
     }
+    // The rows the chain of data blocks holds must be the rows the header
+    // counts: pxlib reads by the header's count.
+    const qint64 blockBytes = qint64(blockSize) * 1024;
+    const qint64 blocks = dataSize / blockBytes;
+    const qint64 headerRows = qint64(quint32(h[6] | h[7] << 8 | h[8] << 16 | quint32(h[9]) << 24));
+    qint64 blockRows = 0;
+    int block = h[0x0E] | h[0x0F] << 8;
+    for (qint64 seen = 0; block != 0; ++seen) {
+        if (block > blocks || seen >= blocks || !file.seek(headerSize + (block - 1) * blockBytes)) {
+            m_error = QStringLiteral("%1 está dañado: la cadena de bloques de datos está rota").arg(name);
+            return false;
+        }
+        const QByteArray b = file.read(6);
+        if (b.size() < 6) {
+            m_error = QStringLiteral("%1 está dañado: la cadena de bloques de datos está rota").arg(name);
+            return false;
+        }
+        const auto *u = reinterpret_cast<const unsigned char *>(b.constData());
+        const qint16 added = qint16(quint16(u[4] | u[5] << 8));
+        if (added >= 0)
+            blockRows += added / recordSize + 1;
+        block = u[0] | u[1] << 8;
+    }
+    if (blockRows != headerRows) {
+        m_error = QStringLiteral("%1 está dañado: la cabecera cuenta %2 filas y sus bloques guardan %3")
+                      .arg(name)
+                      .arg(headerRows)
+                      .arg(blockRows);
+        return false;
+    }
     file.close();
 
     m_doc = std::make_unique<Doc>();

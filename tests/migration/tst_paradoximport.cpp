@@ -123,6 +123,8 @@ void TestParadoxImport::writeFolder()
     lines.rows = {
         {QByteArray("A"), 1.0, 1.0, QByteArray("Corona metal-cer\xE1mica"), 2.0, 100.0, 0.0, 21.0, 5},
         {QByteArray("A"), 2.0, 1.0, QByteArray("Compostura"), 1.0, 50.0, 0.0, 21.0, 6},
+        // An amount too large to work out: stored, and left out of the check.
+        {QByteArray("A"), 9.0, 1.0, QByteArray("Enorme"), 1e300, 1e300, 0.0, 21.0, 7},
     };
     writeParadox(m_folder.filePath(QStringLiteral("LinAlb.db")), lines);
 
@@ -169,7 +171,7 @@ void TestParadoxImport::importsTheFolderAndReportsEveryTable()
     };
     using S = ParadoxImportReport::Status;
     const Expected expected[] = {
-        {"clientes", S::Imported, 5, 2, 3}, {"cabalb", S::Imported, 3, 2, 1},  {"linalb", S::Imported, 2, 2, 0},
+        {"clientes", S::Imported, 5, 2, 3}, {"cabalb", S::Imported, 3, 2, 1},  {"linalb", S::Imported, 3, 3, 0},
         {"cabfra", S::Imported, 3, 3, 0},   {"seriesfras", S::Imported, 2, 2, 0}, {"dentistas", S::Unreadable, 0, 0, 0},
         {"proveedores", S::Missing, 0, 0, 0},
     };
@@ -252,7 +254,7 @@ void TestParadoxImport::trialRunReportsTheSameAndWritesNothing()
 
     const ParadoxImportReport real = runImport(false);
     QCOMPARE(trial.text(), QStringLiteral("Prueba sin escribir: nada se ha importado.\n") + real.text());
-    QCOMPARE(real.importedRows(), 11);
+    QCOMPARE(real.importedRows(), 12);
     QCOMPARE(real.refusedRows(), 4);
 }
 
@@ -278,7 +280,7 @@ void TestParadoxImport::failureHalfWayLeavesTheCompanyEmpty()
     QCOMPARE(ParadoxImport::firstTableWithRows(*m_company), QString());
 
     // And the company can take the import afterwards.
-    QCOMPARE(runImport(false).importedRows(), 11);
+    QCOMPARE(runImport(false).importedRows(), 12);
 }
 
 void TestParadoxImport::refusesACompanyWithData()

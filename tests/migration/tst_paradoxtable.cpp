@@ -142,6 +142,7 @@ void TestParadoxTable::refusesDamagedFiles_data()
     QTest::newRow("cut block") << QStringLiteral("cortado.DB") << QByteArray() << 2;
     QTest::newRow("field count") << QStringLiteral("campos.DB") << QByteArray() << 3;
     QTest::newRow("missing memo file") << QStringLiteral("sinmemo.DB") << QByteArray() << 4;
+    QTest::newRow("more rows than blocks") << QStringLiteral("filas.DB") << QByteArray() << 5;
 }
 
 void TestParadoxTable::refusesDamagedFiles()
@@ -170,6 +171,8 @@ void TestParadoxTable::refusesDamagedFiles()
             bytes.chop(1000);
         else if (damage == 3)
             bytes[0x21] = 7;
+        else if (damage == 5)
+            bytes[7] = 0x40; // 16384 + 50 rows
         f.resize(0);
         f.seek(0);
         f.write(bytes);
@@ -181,6 +184,12 @@ void TestParadoxTable::refusesDamagedFiles()
     }
 
     ParadoxTable table(path);
+    if (damage == 5) {
+        QVERIFY(!table.open());
+        QCOMPARE(table.errorString(),
+                 QStringLiteral("filas.DB está dañado: la cabecera cuenta 16434 filas y sus bloques guardan 50"));
+        return;
+    }
     if (damage == 4) {
         // The table opens; its rows say which memo file is missing.
         QVERIFY(table.open());
