@@ -14,6 +14,7 @@
 #include "documentswindows.h"
 #include "invoicingwindows.h"
 #include "maintenancewindows.h"
+#include "migrationwindows.h"
 #include "planningwindows.h"
 #include "masterswindows.h"
 #include "promptservice.h"
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
         DocumentsWindows::registerAll();
         InvoicingWindows::registerAll();
         MaintenanceWindows::registerAll();
+        MigrationWindows::registerAll();
         PlanningWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
