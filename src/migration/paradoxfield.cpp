@@ -23,7 +23,7 @@ QString ParadoxField::typeName(ParadoxType type)
     case ParadoxType::Bcd: return QStringLiteral("BCD");
     case ParadoxType::Bytes: return QStringLiteral("bytes");
     }
-    return QStringLiteral("desconocido");
+    return QString();
 }
 
 } // namespace molvar

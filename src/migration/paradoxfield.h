@@ -35,7 +35,8 @@ struct ParadoxField
     ParadoxType type = ParadoxType::Alpha;
     int length = 0;
 
-    // "alpha", "date", ... for messages.
+    // "alfanumérico", "fecha", ... for messages; empty for a code that is
+    // no Paradox type.
     static QString typeName(ParadoxType type);
 };
 

@@ -204,6 +204,12 @@ bool ParadoxTable::open()
         ParadoxField field;
         field.name = f.px_fname ? textOf(*m_text, f.px_fname, int(qstrlen(f.px_fname))).trimmed() : QString();
         field.type = ParadoxType(static_cast<unsigned char>(f.px_ftype));
+        if (ParadoxField::typeName(field.type).isEmpty()) {
+            m_error = QStringLiteral("%1 está dañado: el campo %2 tiene un tipo desconocido (%3)")
+                          .arg(name, field.name)
+                          .arg(int(field.type));
+            return false;
+        }
         field.length = f.px_flen;
         m_fields.append(field);
         m_offsets.append(offset);

@@ -41,6 +41,9 @@ void TestParadoxTable::readsEveryTypeAndEmptyFields()
          QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), 5, QByteArray("\x01\x02\x03", 3), longMemo},
         {QByteArray("B"), QDate(1, 1, 1), 0, 0, 0.0, 0.0, false, QTime(0, 0), QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
          6, QVariant(), QByteArray("corta")},
+        // A memo larger than a shared block takes blocks of its own.
+        {QByteArray("C"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         7, QVariant(), QByteArray(9000, '\xF1')},
         {},
     };
     const QString path = m_dir.filePath(QStringLiteral("tipos.DB"));
@@ -49,7 +52,7 @@ void TestParadoxTable::readsEveryTypeAndEmptyFields()
     ParadoxTable table(path);
     QVERIFY2(table.open(), qPrintable(table.errorString()));
     QCOMPARE(table.declaredCodePage(), 1252);
-    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.rowCount(), 4);
     QCOMPARE(table.fields().size(), 12);
     QCOMPARE(table.fields().at(4).name, QStringLiteral("Importe"));
     QCOMPARE(table.fields().at(4).type, ParadoxType::Currency);
@@ -80,7 +83,10 @@ void TestParadoxTable::readsEveryTypeAndEmptyFields()
     QVERIFY(!row.at(10).isValid());
     QCOMPARE(row.at(11), QVariant(QStringLiteral("corta")));
 
-    QVERIFY(table.readRow(2, row));
+    QVERIFY2(table.readRow(2, row), qPrintable(table.errorString()));
+    QCOMPARE(row.at(11), QVariant(QString(9000, QChar(0xF1))));
+
+    QVERIFY(table.readRow(3, row));
     for (int i = 0; i < row.size(); ++i) {
         if (i == 9)
             continue; // the table numbers an empty automatic field itself
@@ -143,6 +149,7 @@ void TestParadoxTable::refusesDamagedFiles_data()
     QTest::newRow("field count") << QStringLiteral("campos.DB") << QByteArray() << 3;
     QTest::newRow("missing memo file") << QStringLiteral("sinmemo.DB") << QByteArray() << 4;
     QTest::newRow("more rows than blocks") << QStringLiteral("filas.DB") << QByteArray() << 5;
+    QTest::newRow("unknown field type") << QStringLiteral("tipocampo.DB") << QByteArray() << 6;
 }
 
 void TestParadoxTable::refusesDamagedFiles()
@@ -173,6 +180,8 @@ void TestParadoxTable::refusesDamagedFiles()
             bytes[0x21] = 7;
         else if (damage == 5)
             bytes[7] = 0x40; // 16384 + 50 rows
+        else if (damage == 6)
+            bytes[0x78] = 0x07; // the first field's type, after the fixed header
         f.resize(0);
         f.seek(0);
         f.write(bytes);
@@ -188,6 +197,11 @@ void TestParadoxTable::refusesDamagedFiles()
         QVERIFY(!table.open());
         QCOMPARE(table.errorString(),
                  QStringLiteral("filas.DB está dañado: la cabecera cuenta 16434 filas y sus bloques guardan 50"));
+        return;
+    }
+    if (damage == 6) {
+        QVERIFY(!table.open());
+        QCOMPARE(table.errorString(), QStringLiteral("tipocampo.DB está dañado: el campo Codigo tiene un tipo desconocido (7)"));
         return;
     }
     if (damage == 4) {
