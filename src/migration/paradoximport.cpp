@@ -148,8 +148,9 @@ ParadoxImportReport ParadoxImport::run(const QString &folder)
     report.dryRun = m_dryRun;
     const QHash<QString, QString> files = folderFiles(folder);
 
-    // The writers are made before the transaction so that they outlive it:
-    // a failed import rolls back first and then releases the statements.
+    // The writers are held outside the transaction's scope so that they
+    // outlive it: a failed import rolls back first and then releases the
+    // statements.
     std::vector<std::unique_ptr<RowWriter>> writers;
     // A trial run does all of it and rolls back, so that it reports what
     // the database itself would refuse, the counters and the differences.
