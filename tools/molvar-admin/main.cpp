@@ -25,6 +25,7 @@
 #include "mailmessage.h"
 #include "mailsender.h"
 #include "noteinvoicing.h"
+#include "paradoximport.h"
 #include "enginesettings.h"
 #include "expenseintake.h"
 #include "fonttextmeasurer.h"
@@ -114,6 +115,8 @@ QString usageText()
         "  mail EMPRESA --to DIRECCIÓN --subject ASUNTO [--body TEXTO] [--attach ARCHIVO ...] [--from DIRECCIÓN]\n"
         "                                      envía un correo con la configuración SMTP de la empresa; estado 1\n"
         "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
+        "  migrate EMPRESA CARPETA [--dry-run] importa las tablas Paradox de otra instalación en una empresa\n"
+        "                                      existente y vacía; con --dry-run informa sin escribir nada\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -426,6 +429,7 @@ void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
 int runMail(const Workspace &ws, const QStringList &args);
+void runMigrate(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -485,6 +489,8 @@ int run(const QStringList &arguments)
         return runVerify(ws, args);
     else if (command == QLatin1String("mail"))
         return runMail(ws, args);
+    else if (command == QLatin1String("migrate"))
+        runMigrate(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -492,6 +498,40 @@ int run(const QStringList &arguments)
 
 // demo CODE [--notes N] [--seed S]: fills an empty company; the provinces
 // and towns of the global tables too when they are empty.
+// migrate CODE FOLDER [--dry-run]: the Paradox tables of another
+// installation into an existing company that holds no rows (create it first
+// with "company create"); progress on standard error, the report on
+// standard output.
+void runMigrate(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    bool dryRun = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--dry-run"))
+            dryRun = true;
+        else if (a.startsWith(QLatin1String("--")))
+            throw UsageError{QStringLiteral("opción de «migrate» no válida: %1").arg(a)};
+        else
+            positional.append(a);
+    }
+    expectCount(positional, 2, QStringLiteral("migrate"));
+    const QString code = positional.at(0);
+    if (isGlobal(code))
+        throw UsageError{QStringLiteral("«migrate» importa en una empresa, no en las tablas globales")};
+    checkCompanyCode(ws, code);
+    std::unique_ptr<Database> db = ws.openCompany(code);
+    ParadoxImport import(*db);
+    import.setDryRun(dryRun);
+    import.setProgress([](const QString &table, qint64 done, qint64 rows) {
+        print(stderr, QStringLiteral("%1: %2 de %3 filas\n").arg(table).arg(done).arg(rows));
+    });
+    try {
+        print(stdout, import.run(positional.at(1)).text());
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(e.code(), e.message() + QStringLiteral("\nNo se ha importado ninguna fila."), e.detail());
+    }
+}
+
 void runDemo(const Workspace &ws, QStringList args)
 {
     if (args.isEmpty())

@@ -63,6 +63,7 @@ const QList<CommandTable::Command> &CommandTable::commands()
         cmd(utilities, QStringLiteral("Configurar impresoras"), QStringLiteral("Tdlgimp"), QStringLiteral("Configurar Impresoras"), Opening::ModalCentred),
         cmd(utilities, QStringLiteral("Copias de seguridad"), QStringLiteral("Tdlgcopias"), QStringLiteral("Copias de seguridad"), Opening::ModalCentred),
         cmd(utilities, QStringLiteral("Regenerar tablas"), QStringLiteral("Tregendb"), QStringLiteral("Verificación y Regeneración de Ficheros"), Opening::Modal),
+        cmd(utilities, QStringLiteral("Importar datos de otra instalación"), QStringLiteral("Tdlgmigrar"), QStringLiteral("Importar datos de otra instalación"), Opening::Modal),
         cmd(utilities, QStringLiteral("Simulador prestamo"), QStringLiteral("Tcalcinterdlg"), QStringLiteral("Calcular interés"), Opening::Modal),
         cmd(utilities, QStringLiteral("Ayuda"), QString(), QString(), Opening::Nothing),
         cmd(utilities, QStringLiteral("Acerca de..."), QStringLiteral("TAboutForm"), QStringLiteral("Acerca de Molvar ..."), Opening::Modal),

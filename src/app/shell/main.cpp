@@ -16,6 +16,7 @@
 #include "invoicingwindows.h"
 #include "moneywindows.h"
 #include "maintenancewindows.h"
+#include "migrationwindows.h"
 #include "planningwindows.h"
 #include "masterswindows.h"
 #include "messagingwindows.h"
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
         ExpensesWindows::registerAll();
         MoneyWindows::registerAll();
         MaintenanceWindows::registerAll();
+        MigrationWindows::registerAll();
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;

@@ -260,7 +260,8 @@ private Q_SLOTS:
                               QStringLiteral("Generador de informes")}));
         QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Utilidades"))),
                  QStringList({QStringLiteral("Configurar impresoras"), QStringLiteral("Copias de seguridad"),
-                              QStringLiteral("Regenerar tablas"), QStringLiteral("Simulador prestamo"),
+                              QStringLiteral("Regenerar tablas"), QStringLiteral("Importar datos de otra instalación"),
+                              QStringLiteral("Simulador prestamo"),
                               QStringLiteral("Ayuda"), QStringLiteral("Acerca de...")}));
         QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Ventana"))),
                  QStringList({QStringLiteral("Mosaico vertical"), QStringLiteral("Mosaico horizontal"),
