@@ -15,6 +15,7 @@
 #include "reportparameters.h"
 #include "reportpdf.h"
 #include "reportquery.h"
+#include "schemabuilder.h"
 #include "shippedreports.h"
 #include "testenvironment.h"
 #include "workspace.h"
@@ -55,6 +56,8 @@ private:
     QStringList column(const QString &name, const Params &params, const QString &columnName);
     QStringList pdfLines(const QString &name, const Params &params, DatabaseKind kind = DatabaseKind::Company);
 
+    QString workFile() const { return QDir(m_env->home()).filePath(QStringLiteral("tmpmolvar.sqlite")); }
+
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Database> m_db;
 };
@@ -78,6 +81,12 @@ ReportData TestShippedReports::fetch(const QString &name, const Params &params, 
     ReportParameters values(def);
     for (const auto &[n, v] : params)
         values.set(n, v);
+    if (kind == DatabaseKind::Work) {
+        // The user's work tables are an SQLite file of the work folder on
+        // either engine.
+        ReadOnlySession session(EngineConfig(), kind, workFile(), ReadOnlySession::Limits{});
+        return ReportQuery::fetch(session, def, values.values());
+    }
     const QString location = kind == DatabaseKind::Global ? m_env->workspace().globalLocation()
                                                           : m_env->workspace().companyLocation(QStringLiteral("0001"));
     ReadOnlySession session(m_env->engine(), kind, location, ReadOnlySession::Limits{});
@@ -324,15 +333,18 @@ void TestShippedReports::masterListRanges()
 
 void TestShippedReports::loanSchedule()
 {
-    auto global = m_env->workspace().openGlobal();
+    // The schedule is the user's: it lives in the work tables.
+    Database work(EngineConfig(), DatabaseKind::Work, workFile());
+    work.open();
+    SchemaBuilder::create(work, DatabaseKind::Work);
     const auto month = [&](double n, double interest, double repaid, double instalment, double owed) {
-        insertRow(*global, QStringLiteral("intereses"),
+        insertRow(work, QStringLiteral("intereses"),
                   {{QStringLiteral("Plazos"), n}, {QStringLiteral("Intereses"), interest}, {QStringLiteral("Capital amortizable"), repaid},
                    {QStringLiteral("Cuota mensual"), instalment}, {QStringLiteral("Capital pendiente"), owed}});
     };
     month(1, 414.0, 808.4249, 1222.4249, 179191.5751);
     month(2, 412.1405, 810.2844, 1222.4249, 178381.2907);
-    const QStringList lines = pdfLines(QStringLiteral("simulador_hipoteca.qr2"), {}, DatabaseKind::Global);
+    const QStringList lines = pdfLines(QStringLiteral("simulador_hipoteca.qr2"), {}, DatabaseKind::Work);
     const QStringList body = lines.mid(lines.indexOf(QStringLiteral("Plazos Intereses Capital amortizable Cuota mensual Capital pendiente")));
     const QStringList expected = {
         QStringLiteral("Plazos Intereses Capital amortizable Cuota mensual Capital pendiente"),

@@ -1,5 +1,7 @@
 #include "tdlgfradir.h"
 
+#include "compactgrid.h"
+
 #include "batchrecords.h"
 #include "codebox.h"
 #include "companysession.h"
@@ -68,7 +70,7 @@ GridColumn column(const QString &field, const QString &title = QString(),
 
 QTableView *newGrid(TableModel *model, const QString &name, QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
+    auto *grid = new CompactGrid(parent);
     grid->setObjectName(name);
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -131,9 +133,10 @@ Tdlgfradir::Tdlgfradir(CompanySession &session, TableComponent &header, QWidget 
     m_boxes = new HeaderCodeBoxes(session, *this, DirectInvoices::kind());
     m_boxes->setReload([this] { reloadControls(); });
 
+    // Tight margins: the whole editor opens on a 1366x768 screen.
     auto *layout = new QVBoxLayout(body());
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     layout->addWidget(buildHeader());
     layout->addWidget(buildAmounts());
     m_pages = new QTabWidget(body());
@@ -141,8 +144,12 @@ Tdlgfradir::Tdlgfradir(CompanySession &session, TableComponent &header, QWidget 
     m_pages->addTab(buildDetailPage(), QStringLiteral(" Detalle factura "));
     m_teeth = new Odontogram(binder(), m_pages);
     m_pages->addTab(m_teeth, QStringLiteral(" Odontograma anatomico "));
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(buildCommands());
+    // The print commands beside the pages, so the editor opens whole on a
+    // 1366x768 screen.
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(m_pages, 1);
+    lower->addWidget(buildCommands());
+    layout->addLayout(lower, 1);
 
     connect(&binder(), &FieldBinder::fieldChanged, this, [this] {
         m_userChanged = true;
@@ -546,7 +553,7 @@ QWidget *Tdlgfradir::buildDetailPage()
 QWidget *Tdlgfradir::buildCommands()
 {
     auto *panel = new QWidget(body());
-    auto *layout = new QHBoxLayout(panel);
+    auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     // Printing comes with the invoice printouts.
     for (const auto &[name, text] :
