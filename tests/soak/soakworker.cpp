@@ -8,6 +8,7 @@
 //
 // molvar_soak_worker HOME CODE SECONDS SEED
 
+#include "collections.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "deliverynotes.h"
@@ -60,6 +61,10 @@ public:
         while (q.next())
             m_articles << q.value(0).toString();
         m_series = InvoiceSeries::entries(db).value(0).code;
+        q = db.exec(QStringLiteral("SELECT \"Codigo\" FROM fpago ORDER BY \"_id\""));
+        while (q.next())
+            m_methods << q.value(0).toDouble();
+        m_methods << 0.0; // no method: no cash movement
     }
 
     void runFor(qint64 ms)
@@ -71,6 +76,7 @@ public:
             {QStringLiteral("borrar_linea"), 8},  {QStringLiteral("cerrar"), 20},
             {QStringLiteral("facturar"), 8},      {QStringLiteral("borrar_factura"), 3},
             {QStringLiteral("orden"), 6},         {QStringLiteral("traspasar"), 5},
+            {QStringLiteral("cobrar"), 8},        {QStringLiteral("borrar_cobro"), 3},
         };
         int total = 0;
         for (const auto &m : mix)
@@ -131,6 +137,8 @@ private:
             NoteInvoicing::noNotesMessage(),
             QStringLiteral("Ninguno de los albaranes está cerrado y sin facturar"),
             Invoices::collectedMessage(),
+            Collections::noPendingMessage(),
+            Collections::noCollectionMessage(),
             QStringLiteral("deadlock detected"),
             QStringLiteral("could not serialize access"),
         };
@@ -251,6 +259,36 @@ private:
             const auto &f = found.at(int(m_rng.bounded(qsizetype(found.size()))));
             return Invoices::remove(m_db, f.first, f.second, QStringLiteral("soak")) == Invoices::RemoveResult::Removed;
         }
+        if (op == QLatin1String("cobrar")) {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"_id\", \"Pendiente\" FROM pendiente WHERE \"Pendiente\" > 0 "
+                                                   "ORDER BY \"_id\" DESC LIMIT 10"));
+            QList<QPair<qint64, double>> found;
+            while (q.next())
+                found << qMakePair(q.value(0).toLongLong(), q.value(1).toDouble());
+            if (found.isEmpty())
+                return false;
+            const auto &f = found.at(int(m_rng.bounded(qsizetype(found.size()))));
+            Collections::Request request;
+            request.pending = f.first;
+            request.date = QDate::currentDate();
+            // A part, or what is left.
+            const qint64 owed = qRound64(f.second * 100);
+            const qint64 part = m_rng.bounded(3) == 0 ? owed : qMax<qint64>(1, owed * (30 + qint64(m_rng.bounded(60))) / 100);
+            request.amount = double(part) / 100.0;
+            request.method = m_methods.at(int(m_rng.bounded(qsizetype(m_methods.size()))));
+            Collections::collect(m_db, request, QStringLiteral("soak"));
+            return true;
+        }
+        if (op == QLatin1String("borrar_cobro")) {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"Clave\" FROM cobros ORDER BY \"_id\" DESC LIMIT 10"));
+            QList<double> keys;
+            while (q.next())
+                keys << q.value(0).toDouble();
+            if (keys.isEmpty())
+                return false;
+            Collections::remove(m_db, keys.at(int(m_rng.bounded(qsizetype(keys.size())))), QStringLiteral("soak"));
+            return true;
+        }
         if (op == QLatin1String("traspasar")) {
             if (!pickOpen(QStringLiteral("cabpar"), QStringLiteral("(h.\"Marca\" IS NULL OR h.\"Marca\" <> 'S')"), 1, series, number))
                 return false;
@@ -265,6 +303,7 @@ private:
     QStringList m_patients;
     QStringList m_articles;
     QString m_series;
+    QList<double> m_methods;
     QMap<QString, Counts> m_counts;
     QStringList m_errors;
 };

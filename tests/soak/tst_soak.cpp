@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -96,7 +97,7 @@ QStringList duplicates(Database &db, const QString &table, const QString &fields
 }
 
 // The first broken rule of the whole company, or empty.
-QStringList brokenRules(Database &db, const StockState &before)
+QStringList brokenRules(Database &db, const StockState &before, const QSet<QString> &invoicesBefore = {})
 {
     QStringList broken;
     broken += duplicates(db, QStringLiteral("cabalb"), QStringLiteral("\"Serie\", \"Albaran\""));
@@ -152,13 +153,30 @@ QStringList brokenRules(Database &db, const StockState &before)
         if (!totals.contains(it.key()))
             broken << QStringLiteral("albaranes facturados en %1, que no existe").arg(it.key());
     }
+    // What the invoices made meanwhile still owe: their total less what
+    // was collected on them, to the cent.
+    QMap<QString, qint64> collected;
+    q = db.exec(QStringLiteral("SELECT \"Serie\", \"Factura\", \"Importe\" FROM cobros"));
+    while (q.next())
+        collected[docKey(q.value(0).toString(), q.value(1).toDouble())] += cents(q.value(2).toDouble());
+    QMap<QString, qint64> pending;
     q = db.exec(QStringLiteral("SELECT \"Serie\", \"Factura\", \"Pendiente\" FROM pendiente"));
     while (q.next()) {
         const QString key = docKey(q.value(0).toString(), q.value(1).toDouble());
         if (!totals.contains(key))
             broken << QStringLiteral("cobro pendiente de %1, que no existe").arg(key);
-        else if (cents(q.value(2).toDouble()) > totals.value(key))
-            broken << QStringLiteral("cobro pendiente de %1 mayor que su total").arg(key);
+        else if (pending.contains(key))
+            broken << QStringLiteral("dos cobros pendientes de %1").arg(key);
+        pending.insert(key, cents(q.value(2).toDouble()));
+    }
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+        if (invoicesBefore.isEmpty() || invoicesBefore.contains(it.key()))
+            continue;
+        const qint64 owed = it.value() - collected.value(it.key());
+        if (pending.contains(it.key()) ? pending.value(it.key()) != owed : owed > 0)
+            broken << QStringLiteral("factura %1: total %2, cobrado %3, pendiente %4")
+                          .arg(it.key()).arg(it.value()).arg(collected.value(it.key()))
+                          .arg(pending.contains(it.key()) ? QString::number(pending.value(it.key())) : QStringLiteral("ninguno"));
     }
 
     // Stock moved by exactly the quantities the documents hold.
@@ -195,6 +213,7 @@ void TstSoak::workstationsAtOnceLoseNothing()
     TestEnvironment env;
     env.createCompany(kCode);
     StockState before;
+    QSet<QString> invoicesBefore{QStringLiteral("-")};
     {
         auto db = env.openCompany(kCode);
         DemoDataGenerator::Options options;
@@ -204,6 +223,9 @@ void TstSoak::workstationsAtOnceLoseNothing()
         const QStringList sound = brokenRules(*db, stockState(*db));
         QVERIFY2(sound.isEmpty(), qPrintable(QStringLiteral("antes de empezar: ") + sound.join(QStringLiteral("\n"))));
         before = stockState(*db);
+        QSqlQuery q = db->exec(QStringLiteral("SELECT \"SERIE\", \"Numfra\" FROM cabfra"));
+        while (q.next())
+            invoicesBefore.insert(docKey(q.value(0).toString(), q.value(1).toDouble()));
     }
 
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
@@ -250,7 +272,7 @@ void TstSoak::workstationsAtOnceLoseNothing()
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 
     auto db = env.openCompany(kCode);
-    const QStringList broken = brokenRules(*db, before);
+    const QStringList broken = brokenRules(*db, before, invoicesBefore);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
