@@ -67,6 +67,18 @@ void logDeletion(Database &db, const QString &component, const Record &record, c
         DeletionLog::write(db, def->logLabel, DeletionLog::describe(record, def->logFields), window);
 }
 
+// Locks the invoice a pending collection or a collection belongs to, when
+// it exists, for the rest of the transaction. Deleting an invoice locks it
+// first too, so a collection and the invoice's deletion never interleave
+// (on PostgreSQL, a collection recorded while the invoice was being deleted
+// was left behind for an invoice that no longer existed).
+void lockInvoice(Database &db, const QString &series, double number)
+{
+    if (number != 0)
+        StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")}, {series, number},
+                        true, {QStringLiteral("SERIE")});
+}
+
 void checkUnlocked(Database &db, const QString &table, qint64 rowId)
 {
     if (db.locker().isLockedByOther(table, rowId))
@@ -99,6 +111,10 @@ Collections::Result Collections::collect(Database &db, const Request &request, c
         throw DatabaseError(OtherError, QStringLiteral("Fecha no válida")).setField(QStringLiteral("Fecha"));
 
     Transaction tx(db);
+    // The invoice first, then its pending collection: the order deleting
+    // an invoice takes them in.
+    if (const auto seen = StoredRow::read(db, kPending, {QStringLiteral("_id")}, {request.pending}))
+        lockInvoice(db, seen->asString(QStringLiteral("Serie")), seen->asFloat(QStringLiteral("Factura")));
     const auto pending = StoredRow::read(db, kPending, {QStringLiteral("_id")}, {request.pending}, true);
     if (!pending)
         throw DatabaseError(OtherError, noPendingMessage());
@@ -166,6 +182,8 @@ Collections::Result Collections::collect(Database &db, const Request &request, c
 void Collections::remove(Database &db, double key, const QString &logWindow)
 {
     Transaction tx(db);
+    if (const auto seen = StoredRow::read(db, kCollections, {QStringLiteral("Clave")}, {key}))
+        lockInvoice(db, seen->asString(QStringLiteral("Serie")), seen->asFloat(QStringLiteral("Factura")));
     const auto collection = StoredRow::read(db, kCollections, {QStringLiteral("Clave")}, {key}, true);
     if (!collection)
         throw DatabaseError(OtherError, noCollectionMessage());
