@@ -5,15 +5,21 @@
 #include "record.h"
 #include "storedrow.h"
 
+#include <QSqlQuery>
+
 namespace molvar {
 
 namespace {
 
+QVariant codeBound(Database &db, const char *aggregate, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT %1(%2) FROM %3")
+                         .arg(QString::fromLatin1(aggregate), Dialect::quote(QStringLiteral("Codigo")), Dialect::quote(table)));
+}
+
 double conceptBound(Database &db, const char *aggregate)
 {
-    const QVariant v = db.scalar(QStringLiteral("SELECT %1(%2) FROM %3")
-                                     .arg(QString::fromLatin1(aggregate), Dialect::quote(QStringLiteral("Codigo")),
-                                          Dialect::quote(QStringLiteral("conceptosgi"))));
+    const QVariant v = codeBound(db, aggregate, QStringLiteral("conceptosgi"));
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -56,6 +62,25 @@ double ExpenseLookups::firstConcept(Database &db)
 double ExpenseLookups::lastConcept(Database &db)
 {
     return conceptBound(db, "MAX");
+}
+
+QList<QPair<double, QString>> ExpenseLookups::concepts(Database &db)
+{
+    QList<QPair<double, QString>> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT \"Codigo\", \"Des\" FROM \"conceptosgi\" ORDER BY \"Codigo\""));
+    while (q.next())
+        out.append({q.value(0).toDouble(), q.value(1).toString()});
+    return out;
+}
+
+QString ExpenseLookups::firstSupplier(Database &db)
+{
+    return codeBound(db, "MIN", QStringLiteral("proveedores")).toString();
+}
+
+QString ExpenseLookups::lastSupplier(Database &db)
+{
+    return codeBound(db, "MAX", QStringLiteral("proveedores")).toString();
 }
 
 } // namespace molvar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -25,6 +27,12 @@ public:
     // The first and the last concept codes (0 when there is none).
     static double firstConcept(Database &db);
     static double lastConcept(Database &db);
+    // Every concept as (code, description), in code order: the editor's
+    // group list.
+    static QList<QPair<double, QString>> concepts(Database &db);
+    // The first and the last supplier codes (empty when there is none).
+    static QString firstSupplier(Database &db);
+    static QString lastSupplier(Database &db);
 };
 
 } // namespace molvar

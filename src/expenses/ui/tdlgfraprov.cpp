@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -181,9 +180,8 @@ Tdlgfraprov::Tdlgfraprov(CompanySession &session, TableComponent &table, QWidget
 
     // The concepts, by description, storing the code.
     try {
-        QSqlQuery concepts = table.database().exec(QStringLiteral("SELECT \"Codigo\", \"Des\" FROM \"conceptosgi\" ORDER BY \"Codigo\""));
-        while (concepts.next())
-            m_group->addItem(concepts.value(1).toString(), concepts.value(0).toDouble());
+        for (const auto &[code, description] : ExpenseLookups::concepts(table.database()))
+            m_group->addItem(description, code);
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
     }

@@ -1,8 +1,9 @@
 #include "tprovfras.h"
 
+#include "expenselookups.h"
+
 #include "companysession.h"
 #include "database.h"
-#include "dialect.h"
 #include "record.h"
 #include "storedrow.h"
 #include "tdm1.h"
@@ -26,13 +27,8 @@ ExpenseRangeDialog::Range suppliers(CompanySession &session)
                                            {code.trimmed()}, false, {QStringLiteral("Nombre")});
         return found ? std::optional<QString>(found->asString(QStringLiteral("Nombre"))) : std::nullopt;
     };
-    const QString codes = QStringLiteral("SELECT %1(%2) FROM %3");
-    r.first = db.scalar(codes.arg(QStringLiteral("MIN"), Dialect::quote(QStringLiteral("Codigo")),
-                                  Dialect::quote(QStringLiteral("proveedores"))))
-                  .toString();
-    r.last = db.scalar(codes.arg(QStringLiteral("MAX"), Dialect::quote(QStringLiteral("Codigo")),
-                                 Dialect::quote(QStringLiteral("proveedores"))))
-                 .toString();
+    r.first = ExpenseLookups::firstSupplier(db);
+    r.last = ExpenseLookups::lastSupplier(db);
     return r;
 }
 
