@@ -6,22 +6,160 @@
 #include "dialect.h"
 #include "schemacatalog.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace molvar {
 
-BareQuery::BareQuery(Database &db, const QString &sql)
-    : m_query(db.connection())
+namespace {
+
+PGconn *pg(void *conn)
+{
+    return static_cast<PGconn *>(conn);
+}
+
+// Drops what a forward-only query of the Qt driver left unread, so that the
+// connection is idle for libpq.
+void drain(PGconn *conn)
+{
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
+}
+
+QByteArray pgText(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::Double) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QByteArray(buf, r.ptr - buf);
+    }
+    return v.toString().toUtf8();
+}
+
+} // namespace
+
+BareQuery::BareQuery(Database &db, const QString &sql, bool stream)
+    : m_db(db)
+    , m_stream(stream)
     , m_sql(sql)
 {
+    if (db.engine() == Engine::Postgresql) {
+        const QVariant handle = db.connection().driver()->handle();
+        m_conn = *static_cast<PGconn *const *>(handle.constData());
+        static int statements = 0;
+        m_name = QByteArray("molvar_bare_" + QByteArray::number(++statements));
+        // ? marks become $n (the bare SQL has no ? inside its literals).
+        QString numbered;
+        int n = 0;
+        for (const QChar c : sql) {
+            if (c == QLatin1Char('?'))
+                numbered += QLatin1Char('$') + QString::number(++n);
+            else
+                numbered += c;
+        }
+        drain(pg(m_conn));
+        PGresult *r = PQprepare(pg(m_conn), m_name.constData(), numbered.toUtf8().constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString message = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok)
+            throw DatabaseError(OtherError, message, sql);
+        return;
+    }
+    m_query = QSqlQuery(db.connection());
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
         throw DatabaseError(OtherError, m_query.lastError().text(), sql);
+}
+
+BareQuery::~BareQuery()
+{
+    if (m_conn) {
+        drain(pg(m_conn));
+        PQclear(PQexec(pg(m_conn), QByteArray("DEALLOCATE " + m_name).constData()));
+    }
+}
+
+int BareQuery::runLibpq(const QVariantList &params)
+{
+    PGconn *conn = pg(m_conn);
+    QList<QByteArray> texts;
+    std::vector<const char *> values;
+    texts.reserve(params.size());
+    for (const QVariant &v : params) {
+        texts.append(pgText(v));
+        values.push_back(v.isNull() ? nullptr : texts.last().constData());
+    }
+    drain(conn);
+    auto check = [this](PGresult *r) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE && st != PGRES_COMMAND_OK) {
+            const QString message = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+            drain(pg(m_conn));
+            throw DatabaseError(OtherError, message, m_sql);
+        }
+    };
+    int rows = 0;
+    // Every cell read; a note's totals by hand from its text values.
+    auto readRows = [&](PGresult *r) {
+        if (m_base0 < 0 && PQfnumber(r, "\"Base1\"") >= 0) {
+            m_base0 = PQfnumber(r, "\"Base0\"");
+            for (int i = 0; i < 3; ++i) {
+                m_base[i] = PQfnumber(r, QByteArray("\"Base" + QByteArray::number(i + 1) + '"').constData());
+                m_rate[i] = PQfnumber(r, QByteArray("\"Iva" + QByteArray::number(i + 1) + '"').constData());
+                m_surcharge[i] = PQfnumber(r, QByteArray("\"Re" + QByteArray::number(i + 1) + '"').constData());
+            }
+            m_regime = PQfnumber(r, "cliiva");
+        }
+        const int columns = PQnfields(r);
+        const int n = PQntuples(r);
+        for (int row = 0; row < n; ++row) {
+            for (int c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+                benchmark::DoNotOptimize(PQgetlength(r, row, c));
+            }
+            if (m_base0 >= 0 && m_base[0] >= 0) {
+                auto num = [&](int c) { return c < 0 ? 0.0 : std::strtod(PQgetvalue(r, row, c), nullptr); };
+                const char *regime = m_regime >= 0 ? PQgetvalue(r, row, m_regime) : "";
+                double total = num(m_base0);
+                for (int i = 0; i < 3; ++i) {
+                    const double base = num(m_base[i]);
+                    const double vat = regime[0] == 'E' ? 0.0 : std::nearbyint(base * num(m_rate[i])) / 100.0;
+                    const double re = regime[0] == 'R' ? std::nearbyint(base * num(m_surcharge[i])) / 100.0 : 0.0;
+                    total += base + vat + re;
+                }
+                benchmark::DoNotOptimize(total);
+            }
+            ++rows;
+        }
+    };
+    if (!m_stream) {
+        PGresult *r = PQexecPrepared(conn, m_name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        check(r);
+        readRows(r);
+        PQclear(r);
+        return rows;
+    }
+    if (!PQsendQueryPrepared(conn, m_name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+        throw DatabaseError(OtherError, QString::fromUtf8(PQerrorMessage(conn)), m_sql);
+    PQsetSingleRowMode(conn);
+    while (PGresult *r = PQgetResult(conn)) {
+        check(r);
+        readRows(r);
+        PQclear(r);
+    }
+    return rows;
 }
 
 QString BareQuery::columnsOf(const ComponentDef &component)
@@ -60,6 +198,8 @@ QString BareQuery::field(const QString &tableName, const QString &name, const QS
 
 int BareQuery::run(const QVariantList &params)
 {
+    if (m_conn)
+        return runLibpq(params);
     for (int i = 0; i < params.size(); ++i)
         m_query.bindValue(i, params.at(i));
     if (!m_query.exec())

@@ -10,19 +10,27 @@ class Database;
 struct ComponentDef;
 
 // The hand-written side of a benchmark: one statement prepared once on the
-// connection of the data layer and run with QSqlQuery directly, every
-// column of every row read as a QVariant - what a program without the data
-// layer would do to answer the same question.
+// connection of the data layer and run directly, every column of every row
+// read - what a program without the data layer would do to answer the same
+// question. On SQLite through QSqlQuery (each value a QVariant); on
+// PostgreSQL through libpq on the same connection (PQprepare,
+// PQexecPrepared, each value read as the server's text), the way a program
+// written for that server would ask it.
 class BareQuery
 {
 public:
-    BareQuery(Database &db, const QString &sql);
+    // `stream`: PostgreSQL reads the rows one by one (single-row mode)
+    // instead of the whole result at once, for statements that read a
+    // whole table.
+    BareQuery(Database &db, const QString &sql, bool stream = false);
+    ~BareQuery();
+    BareQuery(const BareQuery &) = delete;
+    BareQuery &operator=(const BareQuery &) = delete;
 
     // Runs with the values bound and reads every row; returns the rows read.
     // Notes also get their totals computed from the stored amounts, as the
     // data layer does on every fetch.
     int run(const QVariantList &params = {});
-    QSqlQuery &query() { return m_query; }
 
     // The select list of a component: the row identity, every stored field
     // and each lookup as a correlated subquery - the same columns the data
@@ -36,6 +44,12 @@ public:
     static QString field(const QString &table, const QString &name, const QString &alias = QStringLiteral("t"));
 
 private:
+    int runLibpq(const QVariantList &params);
+
+    Database &m_db;
+    void *m_conn = nullptr; // PGconn*, PostgreSQL only
+    QByteArray m_name;      // of the prepared statement
+    bool m_stream = false;
     QSqlQuery m_query;
     QString m_sql;
     int m_base[3] = {-1, -1, -1};

@@ -1,9 +1,11 @@
 // Export-like streaming of every note with its totals: the data layer in
 // keyed pages of 1000 (fetchAfter from the last row of each page), the bare
-// side as one forward-only QSqlQuery read to the end, and the floor of the
-// engine: the same statement stepped through the SQLite C interface on the
-// same connection, each column read in its stored type (texts as UTF-8,
-// not made into strings).
+// side as one forward-only read to the end (QSqlQuery on SQLite, libpq in
+// single-row mode on PostgreSQL), and the floor of the engine: on SQLite the
+// same statement stepped through the SQLite C interface on the same
+// connection, each column read in its stored type (texts as UTF-8, not made
+// into strings); on PostgreSQL the table sent by the server itself as CSV
+// (COPY … TO STDOUT, what psql's \copy does), bytes counted and dropped.
 
 #include "barequery.h"
 #include "benchdata.h"
@@ -18,6 +20,7 @@
 #include <QSqlDriver>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <optional>
@@ -108,8 +111,7 @@ void ExportNotes_Scan(benchmark::State &state)
 
 void ExportNotes_Bare(benchmark::State &state)
 {
-    BareQuery bare(BenchData::instance().database(),
-                   exportSql());
+    BareQuery bare(BenchData::instance().database(), exportSql(), true);
     qint64 rows = 0;
     for (auto _ : state)
         rows += bare.run();
@@ -118,6 +120,10 @@ void ExportNotes_Bare(benchmark::State &state)
 
 void ExportNotes_SqliteApi(benchmark::State &state)
 {
+    if (BenchData::instance().postgres()) {
+        state.SkipWithError("SQLite only");
+        return;
+    }
     const QVariant handle = BenchData::instance().database().connection().driver()->handle();
     sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_stmt *stmt = nullptr;
@@ -154,6 +160,44 @@ void ExportNotes_SqliteApi(benchmark::State &state)
     state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 
+// psql's `\copy cabalb TO STDOUT CSV`: the stored columns of every note as
+// the server writes them, no totals and no lookups.
+void ExportNotes_CopyCsv(benchmark::State &state)
+{
+    if (!BenchData::instance().postgres()) {
+        state.SkipWithError("PostgreSQL only");
+        return;
+    }
+    const QVariant handle = BenchData::instance().database().connection().driver()->handle();
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    const QByteArray sql = QStringLiteral("COPY %1 TO STDOUT (FORMAT csv)").arg(BareQuery::table(QStringLiteral("cabalb"))).toUtf8();
+    qint64 rows = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        while (PGresult *left = PQgetResult(conn))
+            PQclear(left);
+        PGresult *r = PQexec(conn, sql.constData());
+        if (PQresultStatus(r) != PGRES_COPY_OUT) {
+            state.SkipWithError(PQresultErrorMessage(r));
+            PQclear(r);
+            return;
+        }
+        PQclear(r);
+        bytes = 0;
+        char *buffer = nullptr;
+        int n;
+        while ((n = PQgetCopyData(conn, &buffer, 0)) > 0) {
+            bytes += n;
+            ++rows; // one row per buffer in text and CSV output
+            PQfreemem(buffer);
+        }
+        while (PGresult *rest = PQgetResult(conn))
+            PQclear(rest);
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+    state.counters["csv_bytes"] = double(bytes);
+}
+
 } // namespace
 
 BENCHMARK(ExportNotes_DataLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -161,3 +205,4 @@ BENCHMARK(ExportNotes_Exporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_SqliteApi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ExportNotes_CopyCsv)->Unit(benchmark::kMillisecond)->MinTime(2.0);

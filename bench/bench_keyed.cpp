@@ -152,16 +152,10 @@ void MaxNoteNumber_DataLayer(benchmark::State &state)
 
 void MaxNoteNumber_Bare(benchmark::State &state)
 {
-    QSqlQuery q(db().connection());
-    q.prepare(QStringLiteral("SELECT max(%1) FROM %2 t WHERE %3 = ?")
-                  .arg(F(u"cabalb", u"Albaran"), T(u"cabalb"), F(u"cabalb", u"Serie")));
-    for (auto _ : state) {
-        q.bindValue(0, QStringLiteral("A"));
-        q.exec();
-        q.next();
-        benchmark::DoNotOptimize(q.value(0).toDouble() + 1);
-        q.finish();
-    }
+    BareQuery bare(db(), QStringLiteral("SELECT max(%1) FROM %2 t WHERE %3 = ?")
+                             .arg(F(u"cabalb", u"Albaran"), T(u"cabalb"), F(u"cabalb", u"Serie")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bare.run({QStringLiteral("A")}));
 }
 
 // ------------------------------------------- ifactura range of a clinic ---

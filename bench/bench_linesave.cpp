@@ -10,6 +10,7 @@
 #include "benchdata.h"
 
 #include "database.h"
+#include "dialect.h"
 #include "tablecomponent.h"
 #include "tdm1.h"
 #include "transaction.h"
@@ -27,6 +28,10 @@ const QString kArticle = QStringLiteral("PR005"); // stock-controlled
 QString synchronousMode()
 {
     QSqlQuery q(BenchData::instance().database().connection());
+    if (BenchData::instance().postgres()) {
+        q.exec(QStringLiteral("SHOW synchronous_commit"));
+        return QStringLiteral("commit ") + (q.next() ? q.value(0).toString() : QStringLiteral("?"));
+    }
     q.exec(QStringLiteral("PRAGMA synchronous"));
     static const char *names[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
     const int mode = q.next() ? q.value(0).toInt() : -1;
@@ -108,23 +113,40 @@ void LineSave_Bare(benchmark::State &state)
     base.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + ? WHERE %3 = ? AND %4 = ?")
                      .arg(BareQuery::table(QStringLiteral("cabalb")), f(u"cabalb", u"Base1"), f(u"cabalb", u"Serie"),
                           f(u"cabalb", u"Albaran")));
-    for (auto _ : state) {
-        const qint64 save = g_saves++;
-        const double note = noteOf(save);
-        begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        const QVariantList values = {QStringLiteral("A"), note, lineOf(save), kArticle,
-                                     QStringLiteral("DIENTE ACRÍLICO ADICIONAL"), 1.0, 14.0, 0.0, 5.6, 21.0};
-        for (int i = 0; i < values.size(); ++i)
-            line.bindValue(i, values.at(i));
-        line.exec();
-        stock.bindValue(0, 1.0);
-        stock.bindValue(1, kArticle);
-        stock.exec();
-        base.bindValue(0, 14.0);
-        base.bindValue(1, QStringLiteral("A"));
-        base.bindValue(2, note);
-        base.exec();
-        commit.exec(QStringLiteral("COMMIT"));
+    if (BenchData::instance().postgres()) {
+        // Through libpq, the same statements.
+        Database &db = BenchData::instance().database();
+        BareQuery pgBegin(db, db.dialect().beginStatement()), pgCommit(db, QStringLiteral("COMMIT"));
+        BareQuery pgLine(db, line.lastQuery()), pgStock(db, stock.lastQuery()), pgBase(db, base.lastQuery());
+        for (auto _ : state) {
+            const qint64 save = g_saves++;
+            const double note = noteOf(save);
+            pgBegin.run();
+            pgLine.run({QStringLiteral("A"), note, lineOf(save), kArticle, QStringLiteral("DIENTE ACRÍLICO ADICIONAL"),
+                        1.0, 14.0, 0.0, 5.6, 21.0});
+            pgStock.run({1.0, kArticle});
+            pgBase.run({14.0, QStringLiteral("A"), note});
+            pgCommit.run();
+        }
+    } else {
+        for (auto _ : state) {
+            const qint64 save = g_saves++;
+            const double note = noteOf(save);
+            begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            const QVariantList values = {QStringLiteral("A"), note, lineOf(save), kArticle,
+                                         QStringLiteral("DIENTE ACRÍLICO ADICIONAL"), 1.0, 14.0, 0.0, 5.6, 21.0};
+            for (int i = 0; i < values.size(); ++i)
+                line.bindValue(i, values.at(i));
+            line.exec();
+            stock.bindValue(0, 1.0);
+            stock.bindValue(1, kArticle);
+            stock.exec();
+            base.bindValue(0, 14.0);
+            base.bindValue(1, QStringLiteral("A"));
+            base.bindValue(2, note);
+            base.exec();
+            commit.exec(QStringLiteral("COMMIT"));
+        }
     }
     state.counters["saves_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel("synchronous=" + synchronousMode().toStdString());

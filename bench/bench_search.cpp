@@ -95,6 +95,12 @@ void search_Bare(benchmark::State &state, const QString &words)
 void search_BareIndexed(benchmark::State &state, const QString &words)
 {
     Database &db = BenchData::instance().database();
+    if (BenchData::instance().postgres()) {
+        // The pg_trgm index serves the LIKE conditions of the bare scan
+        // itself: the planner decides, there is no other query to write.
+        state.SkipWithError("PostgreSQL: see _Bare (pg_trgm serves its LIKE)");
+        return;
+    }
     const QString index = QStringLiteral("cabalb__busca");
     if (!db.hasTable(index)) {
         state.SkipWithError("no trigram index in this company");

@@ -11,9 +11,14 @@
 #include "workspace.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <stdexcept>
 
 namespace molvar {
 
@@ -32,6 +37,50 @@ qint64 envNumber(const char *name, qint64 fallback)
     bool ok = false;
     const qint64 v = qEnvironmentVariable(name).toLongLong(&ok);
     return ok && v > 0 ? v : fallback;
+}
+
+EngineConfig benchEngine()
+{
+    EngineConfig c;
+    if (qEnvironmentVariable("MOLVAR_BENCH_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0)
+        return c;
+    c.engine = Engine::Postgresql;
+    c.host = qEnvironmentVariable("PGHOST", QStringLiteral("127.0.0.1"));
+    c.port = qEnvironmentVariableIntValue("PGPORT") ? qEnvironmentVariableIntValue("PGPORT") : 5432;
+    c.user = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
+    return c;
+}
+
+// A statement on the server's maintenance database (making or dropping the
+// benchmark's database, which no connection to it can do).
+void maintenance(const EngineConfig &engine, const QString &sql, const QVariantList &params = {},
+                 bool *found = nullptr)
+{
+    const QString name = QStringLiteral("bench-maint");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(engine.host);
+        db.setPort(engine.port);
+        db.setUserName(engine.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery q(db);
+        // CREATE and DROP DATABASE cannot be prepared; they take no values.
+        bool ok = false;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, params.at(i));
+            ok = q.exec();
+        }
+        if (!ok)
+            throw std::runtime_error(q.lastError().text().toStdString());
+        if (found)
+            *found = q.next();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -56,7 +105,23 @@ void BenchData::prepare()
         m_temp = std::make_unique<QTemporaryDir>();
         home = m_temp->path();
     }
-    m_workspace = std::make_unique<Workspace>(DataFolder(home), EngineConfig());
+    EngineConfig engine = benchEngine();
+    if (engine.engine == Engine::Postgresql) {
+        engine.database = qEnvironmentVariable("MOLVAR_BENCH_DATABASE");
+        if (engine.database.isEmpty() && m_temp) {
+            engine.database = QStringLiteral("molvar_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            m_dropDatabase = engine.database;
+        } else if (engine.database.isEmpty()) {
+            engine.database = QStringLiteral("molvar_bench");
+        }
+        bool exists = false;
+        maintenance(engine, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {engine.database}, &exists);
+        if (!exists) // the name comes from the environment of whoever runs the benchmarks
+            maintenance(engine, QStringLiteral("CREATE DATABASE \"%1\"").arg(engine.database));
+        err() << QStringLiteral("PostgreSQL: database %1 on %2:%3").arg(engine.database, engine.host).arg(engine.port)
+              << Qt::endl;
+    }
+    m_workspace = std::make_unique<Workspace>(DataFolder(home), engine);
     m_workspace->initialize();
 
     bool reuse = false;
@@ -87,6 +152,16 @@ void BenchData::prepare()
         options.lastDate = QDate(2025, 6, 30);
         const DemoDataGenerator::Result r = generator.run(options);
         m_generationMs = r.elapsedMs;
+        if (db->engine() == Engine::Postgresql) {
+            // What autovacuum would do soon after a load this size: the
+            // planner's statistics of the new rows, and their visibility map.
+            QElapsedTimer analyze;
+            analyze.start();
+            QSqlQuery vacuum(db->connection());
+            if (!vacuum.exec(QStringLiteral("VACUUM ANALYZE")))
+                err() << vacuum.lastError().text() << Qt::endl;
+            err() << QStringLiteral("VACUUM ANALYZE: %1 s").arg(double(analyze.elapsed()) / 1000.0, 0, 'f', 1) << Qt::endl;
+        }
         err() << QStringLiteral("Generated %1 notes, %2 lines, %3 features, %4 invoices, %5 patients in %6 s")
                      .arg(r.notes).arg(r.lines).arg(r.features).arg(r.invoices).arg(r.patients)
                      .arg(double(r.elapsedMs) / 1000.0, 0, 'f', 1)
@@ -132,11 +207,24 @@ void BenchData::prepare()
     nearestName = QStringLiteral("Martínez");
 }
 
+bool BenchData::postgres() const
+{
+    return m_module && m_module->database().engine() == Engine::Postgresql;
+}
+
 void BenchData::release()
 {
+    const EngineConfig engine = benchEngine();
     m_module.reset();
     m_workspace.reset();
     m_temp.reset();
+    if (!m_dropDatabase.isEmpty()) {
+        try {
+            maintenance(engine, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_dropDatabase));
+        } catch (const std::exception &e) {
+            err() << QStringLiteral("Could not drop %1: %2").arg(m_dropDatabase, QString::fromUtf8(e.what())) << Qt::endl;
+        }
+    }
 }
 
 } // namespace molvar

@@ -239,17 +239,23 @@ struct InvoiceColumns
 struct DocumentTables
 {
     explicit DocumentTables(Database &db)
-        : notes(db, QStringLiteral("cabalb"))
-        , lines(db, QStringLiteral("linalb"))
-        , features(db, QStringLiteral("caracprote1"))
-        , invoices(db, QStringLiteral("cabfra"))
-        , pending(db, QStringLiteral("pendiente"))
-        , collections(db, QStringLiteral("cobros"))
+        : notes(db, QStringLiteral("cabalb"), DemoTable::Mode::Bulk)
+        , lines(db, QStringLiteral("linalb"), DemoTable::Mode::Bulk)
+        , features(db, QStringLiteral("caracprote1"), DemoTable::Mode::Bulk)
+        , invoices(db, QStringLiteral("cabfra"), DemoTable::Mode::Bulk)
+        , pending(db, QStringLiteral("pendiente"), DemoTable::Mode::Bulk)
+        , collections(db, QStringLiteral("cobros"), DemoTable::Mode::Bulk)
         , nc(notes)
         , lc(lines)
         , fc(features)
         , ic(invoices)
     {
+    }
+    // Rows go by COPY on PostgreSQL: flushed before each commit.
+    void flush()
+    {
+        for (DemoTable *t : {&notes, &lines, &features, &invoices, &pending, &collections})
+            t->flush();
     }
     DemoTable notes, lines, features, invoices, pending, collections;
     NoteColumns nc;
@@ -962,7 +968,7 @@ void DemoDataGenerator::Private::patientsTable()
 {
     const qint64 count = std::clamp<qint64>(opt.notes / 3, 10, 5000000);
     report(QStringLiteral("Pacientes"), 0, count);
-    DemoTable t(db, QStringLiteral("clientes"));
+    DemoTable t(db, QStringLiteral("clientes"), DemoTable::Mode::Bulk);
     const int cCode = t.column(QStringLiteral("Codigo")), cName = t.column(QStringLiteral("Nombre")),
               cNif = t.column(QStringLiteral("Nif")), cAddr = t.column(QStringLiteral("Direccion")),
               cTown = t.column(QStringLiteral("Poblacion")), cCp = t.column(QStringLiteral("Cp")),
@@ -1019,6 +1025,7 @@ void DemoDataGenerator::Private::patientsTable()
         if ((i + 1) % 50000 == 0)
             report(QStringLiteral("Pacientes"), i + 1, count);
     }
+    t.flush();
     result.patients = t.written();
     report(QStringLiteral("Pacientes"), count, count);
 }
@@ -1046,6 +1053,7 @@ void DemoDataGenerator::Private::documents()
         }
         if (done == opt.notes)
             flushInvoices(t);
+        t.flush();
         tx.commit();
         report(stage, done, opt.notes);
     }

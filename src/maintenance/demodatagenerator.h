@@ -26,9 +26,9 @@ class Database;
 //
 // The same seed and options give the same rows. The company must not hold
 // clinics, patients, articles, notes or invoices yet. Rows are appended
-// through one prepared statement per table, in transactions of
-// `notesPerTransaction` notes, without reading anything back: a million
-// notes take minutes.
+// through one RowWriter per table (the patients and the documents in bulk:
+// COPY on PostgreSQL), in transactions of `notesPerTransaction` notes,
+// without reading anything back: a million notes take minutes.
 class DemoDataGenerator
 {
 public:

@@ -18,9 +18,10 @@ const TableDef &declared(const QString &name)
 
 } // namespace
 
-DemoTable::DemoTable(Database &db, const QString &table)
+DemoTable::DemoTable(Database &db, const QString &table, Mode mode)
     : m_table(declared(table))
     , m_writer(db, m_table)
+    , m_mode(mode)
 {
     m_values.resize(m_table.fields.size());
 }
@@ -35,7 +36,10 @@ int DemoTable::column(const QString &field) const
 
 void DemoTable::insert()
 {
-    m_writer.insert(m_values);
+    if (m_mode == Mode::Bulk)
+        m_writer.append(m_values);
+    else
+        m_writer.insert(m_values);
     ++m_written;
     for (QVariant &v : m_values)
         v = QVariant();
