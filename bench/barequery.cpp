@@ -186,6 +186,14 @@ QString BareQuery::table(const QString &name)
     return Dialect::quote(t->sqlName());
 }
 
+QString BareQuery::orderBy(Database &db, const QStringList &terms, bool descending)
+{
+    QStringList out;
+    for (const QString &t : terms)
+        out.append(db.dialect().orderTerm(t, descending));
+    return out.join(QStringLiteral(", "));
+}
+
 QString BareQuery::field(const QString &tableName, const QString &name, const QString &alias)
 {
     const TableDef *t = SchemaCatalog::instance().table(tableName);

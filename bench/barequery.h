@@ -42,6 +42,10 @@ public:
     // the benchmarks names nothing else.
     static QString table(const QString &name);
     static QString field(const QString &table, const QString &name, const QString &alias = QStringLiteral("t"));
+    // An ORDER BY list as the data layer writes it on this engine (empty
+    // values first going up: NULLS FIRST on PostgreSQL, which its indexes
+    // are built for).
+    static QString orderBy(Database &db, const QStringList &terms, bool descending = false);
 
 private:
     int runLibpq(const QVariantList &params);

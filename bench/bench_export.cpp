@@ -29,12 +29,18 @@ using namespace molvar;
 
 namespace {
 
+QString keyOrder()
+{
+    return BareQuery::orderBy(BenchData::instance().database(),
+                              {BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Serie")),
+                               BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Albaran"))});
+}
+
 QString exportSql()
 {
-    return QStringLiteral("SELECT %1 FROM %2 t ORDER BY %3, %4")
+    return QStringLiteral("SELECT %1 FROM %2 t ORDER BY %3")
         .arg(BareQuery::columnsOf(*ComponentCatalog::instance().component(QStringLiteral("alb"))),
-             BareQuery::table(QStringLiteral("cabalb")), BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Serie")),
-             BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Albaran")));
+             BareQuery::table(QStringLiteral("cabalb")), keyOrder());
 }
 
 void ExportNotes_DataLayer(benchmark::State &state)
@@ -161,8 +167,9 @@ void ExportNotes_SqliteApi(benchmark::State &state)
 }
 
 // psql's `\copy cabalb TO STDOUT CSV`: the stored columns of every note as
-// the server writes them, no totals and no lookups.
-void ExportNotes_CopyCsv(benchmark::State &state)
+// the server writes them, no totals and no lookups, in the table's physical
+// order; `ordered`: the same in key order, as the export writes them.
+void copyCsv(benchmark::State &state, bool ordered)
 {
     if (!BenchData::instance().postgres()) {
         state.SkipWithError("PostgreSQL only");
@@ -170,7 +177,11 @@ void ExportNotes_CopyCsv(benchmark::State &state)
     }
     const QVariant handle = BenchData::instance().database().connection().driver()->handle();
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
-    const QByteArray sql = QStringLiteral("COPY %1 TO STDOUT (FORMAT csv)").arg(BareQuery::table(QStringLiteral("cabalb"))).toUtf8();
+    const QString table = BareQuery::table(QStringLiteral("cabalb"));
+    const QByteArray sql = (ordered ? QStringLiteral("COPY (SELECT * FROM %1 t ORDER BY %2) TO STDOUT (FORMAT csv)")
+                                          .arg(table, keyOrder())
+                                    : QStringLiteral("COPY %1 TO STDOUT (FORMAT csv)").arg(table))
+                               .toUtf8();
     qint64 rows = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -198,6 +209,9 @@ void ExportNotes_CopyCsv(benchmark::State &state)
     state.counters["csv_bytes"] = double(bytes);
 }
 
+void ExportNotes_CopyCsv(benchmark::State &state) { copyCsv(state, false); }
+void ExportNotes_CopyCsvKeyOrder(benchmark::State &state) { copyCsv(state, true); }
+
 } // namespace
 
 BENCHMARK(ExportNotes_DataLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -206,3 +220,4 @@ BENCHMARK(ExportNotes_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_SqliteApi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ExportNotes_CopyCsv)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ExportNotes_CopyCsvKeyOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);

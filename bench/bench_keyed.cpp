@@ -55,9 +55,9 @@ QString F(const char16_t *table, const char16_t *field)
     return BareQuery::field(QString::fromUtf16(table), QString::fromUtf16(field));
 }
 
-QString noteOrder(const QString &direction = QString())
+QString noteOrder(bool descending = false)
 {
-    return F(u"cabalb", u"Serie") + direction + QStringLiteral(", ") + F(u"cabalb", u"Albaran") + direction;
+    return BareQuery::orderBy(db(), {F(u"cabalb", u"Serie"), F(u"cabalb", u"Albaran")}, descending);
 }
 
 void pageCounters(benchmark::State &state, qint64 rows)
@@ -102,7 +102,7 @@ void NotesLastPage_DataLayer(benchmark::State &state)
 void NotesLastPage_Bare(benchmark::State &state)
 {
     BareQuery bare(db(), QStringLiteral("SELECT %1 FROM %2 t ORDER BY %3 LIMIT 50")
-                             .arg(noteColumns(), T(u"cabalb"), noteOrder(QStringLiteral(" DESC"))));
+                             .arg(noteColumns(), T(u"cabalb"), noteOrder(true)));
     qint64 rows = 0;
     for (auto _ : state)
         rows += bare.run();
@@ -180,9 +180,12 @@ void ClinicNotInvoiced_DataLayer(benchmark::State &state)
 void ClinicNotInvoiced_Bare(benchmark::State &state)
 {
     BareQuery bare(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 IS NULL AND %4 = ? AND %5 = ? "
-                                        "ORDER BY %3, %4, %5, %6, %7 LIMIT 50")
+                                        "ORDER BY %6 LIMIT 50")
                              .arg(noteColumns(), T(u"cabalb"), F(u"cabalb", u"Serief"), F(u"cabalb", u"Factura"),
-                                  F(u"cabalb", u"Cliente"), F(u"cabalb", u"Marca"), F(u"cabalb", u"_id")));
+                                  F(u"cabalb", u"Cliente"),
+                                  BareQuery::orderBy(db(), {F(u"cabalb", u"Serief"), F(u"cabalb", u"Factura"),
+                                                            F(u"cabalb", u"Cliente"), F(u"cabalb", u"Marca"),
+                                                            F(u"cabalb", u"_id")})));
     const double clinic = BenchData::instance().busiestClinic;
     qint64 rows = 0;
     for (auto _ : state)
@@ -217,8 +220,9 @@ void FindNearestPatient_Bare(benchmark::State &state)
 {
     // Names are ordered by their sort key, which the index is built over.
     const QString key = QStringLiteral("molvar_sortkey(%1)").arg(F(u"clientes", u"Nombre"));
-    BareQuery bare(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 >= ? ORDER BY %3, %4 LIMIT 50")
-                             .arg(BareQuery::columnsOf(def(u"clientes")), T(u"clientes"), key, F(u"clientes", u"_id")));
+    BareQuery bare(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 >= ? ORDER BY %4 LIMIT 50")
+                             .arg(BareQuery::columnsOf(def(u"clientes")), T(u"clientes"), key,
+                                  BareQuery::orderBy(db(), {key, F(u"clientes", u"_id")})));
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(bare.run({TextFold::sortKey(prefixes().at(i++ % prefixes().size()))}));
@@ -248,13 +252,17 @@ void NoteWithLines_Bare(benchmark::State &state)
 {
     BareQuery header(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 = ? AND %4 = ?")
                                .arg(noteColumns(), T(u"cabalb"), F(u"cabalb", u"Serie"), F(u"cabalb", u"Albaran")));
-    BareQuery lines(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 = ? AND %4 = ? ORDER BY %3, %4, %5 LIMIT 50")
+    BareQuery lines(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 = ? AND %4 = ? ORDER BY %5 LIMIT 50")
                               .arg(BareQuery::columnsOf(def(u"lalb")), T(u"linalb"), F(u"linalb", u"Serie"),
-                                   F(u"linalb", u"Albaran"), F(u"linalb", u"_id")));
-    BareQuery features(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 = ? AND %4 = ? AND %5 = ? ORDER BY %3, %4, %5, %6 LIMIT 50")
+                                   F(u"linalb", u"Albaran"),
+                                   BareQuery::orderBy(db(), {F(u"linalb", u"Serie"), F(u"linalb", u"Albaran"),
+                                                             F(u"linalb", u"_id")})));
+    BareQuery features(db(), QStringLiteral("SELECT %1 FROM %2 t WHERE %3 = ? AND %4 = ? AND %5 = ? ORDER BY %6 LIMIT 50")
                                  .arg(BareQuery::columnsOf(def(u"carac1")), T(u"caracprote1"),
                                       F(u"caracprote1", u"Serie"), F(u"caracprote1", u"Numfra"),
-                                      F(u"caracprote1", u"nlinea"), F(u"caracprote1", u"_id")));
+                                      F(u"caracprote1", u"nlinea"),
+                                      BareQuery::orderBy(db(), {F(u"caracprote1", u"Serie"), F(u"caracprote1", u"Numfra"),
+                                                                F(u"caracprote1", u"nlinea"), F(u"caracprote1", u"_id")})));
     const qint64 n = BenchData::instance().notes();
     qint64 i = 0;
     for (auto _ : state) {

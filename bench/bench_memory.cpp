@@ -92,9 +92,10 @@ void NoteKeys_Bare(benchmark::State &state)
         keys.reserve(size_t(count));
         const QString serie = BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Serie"), QString());
         const QString number = BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Albaran"), QString());
-        q.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3")
+        q.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5")
                    .arg(BareQuery::field(QStringLiteral("cabalb"), rowIdColumn(), QString()), serie, number,
-                        BareQuery::table(QStringLiteral("cabalb"))));
+                        BareQuery::table(QStringLiteral("cabalb")),
+                        BareQuery::orderBy(BenchData::instance().database(), {serie, number})));
         while (q.next()) {
             const QString letter = q.value(1).toString();
             keys.push_back({q.value(0).toLongLong(), q.value(2).toDouble(), letter.isEmpty() ? u'\0' : letter.at(0).unicode()});

@@ -35,8 +35,9 @@ const QStringList &fields()
 
 QString noteOrder()
 {
-    return BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Serie")) + QStringLiteral(", ")
-        + BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Albaran"));
+    return BareQuery::orderBy(BenchData::instance().database(),
+                              {BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Serie")),
+                               BareQuery::field(QStringLiteral("cabalb"), QStringLiteral("Albaran"))});
 }
 
 void search_DataLayer(benchmark::State &state, const QString &words)
