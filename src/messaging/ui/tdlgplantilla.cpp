@@ -101,7 +101,10 @@ void Tdlgplantilla::pickFile()
             const QString file = SelectionValues::instance().text(SelectionValues::Kind::Template);
             const QString title = CatalogRecords::reportTitle(m_session.globals(), file);
             table().setValue(QStringLiteral("Fichero"), file);
-            table().setValue(QStringLiteral("Nombre"), title.toUpper());
+            // A file the catalogue does not list leaves the description as
+            // the user wrote it.
+            if (!title.isEmpty())
+                table().setValue(QStringLiteral("Nombre"), title.toUpper());
             binder().load();
         }
     } catch (const DatabaseError &e) {

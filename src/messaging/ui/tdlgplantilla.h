@@ -17,7 +17,8 @@ class CompanySession;
 // "Buscar plantilal" opens the report file list (Tbrwrepor) in selection
 // mode; a chosen file becomes `Fichero` as it is named (file names on this
 // platform are case-sensitive) and its title in the report file catalogue,
-// upper-cased, becomes `Nombre`. The button is disabled while no report
+// upper-cased, becomes `Nombre` (left alone when the catalogue has no
+// title for it). The button is disabled while no report
 // file list is registered.
 class Tdlgplantilla : public CatalogEditor
 {
