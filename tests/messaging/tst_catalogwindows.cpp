@@ -34,7 +34,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QHeaderView>
 #include <QTabBar>
+#include <QTextList>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -219,6 +221,103 @@ private Q_SLOTS:
         list->close();
     }
 
+    // The orders follow the column titles and F5; under a kind they are
+    // the kind's indexes.
+    void templateOrdersByTitleAndF5()
+    {
+        addTemplate(1, QStringLiteral("A"), QStringLiteral("ALBARAN"), QStringLiteral("a.qr2"));
+        auto list = openTemplates();
+        QCOMPARE(list->table().indexName(), QString());
+        Q_EMIT list->grid()->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(list->currentOrder(), 1);
+        QCOMPARE(list->table().indexName(), QStringLiteral("NOM"));
+        QCOMPARE(list->highlightedColumn(), 1);
+        list->selectKind(QStringLiteral("A"));
+        QCOMPARE(list->table().indexName(), QStringLiteral("itipon"));
+        QTest::keyClick(list.get(), Qt::Key_F5);
+        QCOMPARE(list->currentOrder(), 0);
+        QCOMPARE(list->table().indexName(), QStringLiteral("itipoc"));
+        QCOMPARE(list->highlightedColumn(), 0);
+        QCOMPARE(list->model().rowCount(), 1);
+        QCOMPARE(shown(m_lab->prompts), QStringList());
+        list->close();
+    }
+
+    // "Añadir" in the grid lists proposes the highest code + 1; a new
+    // e-mail template is of type 1 ("Presupuesto").
+    void newRecordTakesTheNextCode_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");  // the name typed as "diez"
+        QTest::newRow("Tbrwcontactos") << QStringLiteral("Tbrwcontactos") << QStringLiteral("contactos") << QStringLiteral("DIEZ");
+        QTest::newRow("Tbrwtcon") << QStringLiteral("Tbrwtcon") << QStringLiteral("tipoconta") << QStringLiteral("DIEZ");
+        QTest::newRow("Tbrwpemail") << QStringLiteral("Tbrwpemail") << QStringLiteral("pemail") << QStringLiteral("diez");
+    }
+    void newRecordTakesTheNextCode()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        insert(table, {{QStringLiteral("Codigo"), 9.0}, {QStringLiteral("Nombre"), QStringLiteral("NUEVE")}});
+        insert(table, {{QStringLiteral("Codigo"), 4.0}, {QStringLiteral("Nombre"), QStringLiteral("CUATRO")}});
+        QWidget *w = WindowRegistry::factory(kind)(*m_lab->session, nullptr);
+        std::unique_ptr<Tbrw2007> list(qobject_cast<Tbrw2007 *>(w));
+        list->setAttribute(Qt::WA_DeleteOnClose, false);
+        showActive(*list);
+        list->search(QStringLiteral("cuatro"));
+        QCOMPARE(list->model().rowCount(), 1);
+        QStringList seen;
+        ModalRunner::setHook([&](QDialog &d) {
+            auto *editor = qobject_cast<CatalogEditor *>(&d);
+            showActive(d);
+            seen << editor->codeEdit()->text() << QString::number(editor->codeEdit()->isEnabled());
+            if (kind == QLatin1String("Tbrwpemail"))
+                seen << editor->table().asString(QStringLiteral("Tipo"));
+            type(editor->nameEdit(), QStringLiteral("diez"));
+            editor->okButton()->click();
+            return d.result();
+        });
+        list->addRecord();
+        QStringList expected{QStringLiteral("10"), QStringLiteral("1")};
+        if (kind == QLatin1String("Tbrwpemail")) {
+            expected << QStringLiteral("1");
+            QCOMPARE(list->def().exportFile, QStringLiteral("exportar/plantillas email.xls"));
+        }
+        QCOMPARE(seen, expected);
+        QCOMPARE(shown(m_lab->prompts), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT \"Nombre\" FROM %1 WHERE \"Codigo\" = 10").arg(table)).toString(), stored);
+        list->close();
+    }
+
+    // The word processor's own commands: find, replace, bullets and
+    // numbering.
+    void richTextCommands()
+    {
+        RichTextEditor editor;
+        QTextEdit *text = editor.textEdit();
+        text->setPlainText(QStringLiteral("uno dos uno"));
+        editor.findEdit()->setText(QStringLiteral("dos"));
+        QVERIFY(editor.findNext());
+        QCOMPARE(text->textCursor().selectedText(), QStringLiteral("dos"));
+        editor.findEdit()->setText(QStringLiteral("tres"));
+        QVERIFY(!editor.findNext());
+        editor.findEdit()->setText(QStringLiteral("uno"));
+        editor.replaceEdit()->setText(QStringLiteral("un"));
+        QCOMPARE(editor.replaceAll(), 2);
+        QCOMPARE(text->toPlainText(), QStringLiteral("un dos un"));
+        QVERIFY(editor.action(QStringLiteral("Viñetas")));
+        QVERIFY(editor.action(QStringLiteral("Imprimir")));
+        editor.toggleList(true);
+        QVERIFY(text->textCursor().currentList());
+        QCOMPARE(text->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
+        editor.toggleList(false);
+        QCOMPARE(text->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+        editor.toggleList(false);
+        QVERIFY(!text->textCursor().currentList());
+        QCOMPARE(text->toPlainText(), QStringLiteral("un dos un"));
+    }
+
     // Leaving the code of a new record at 0 says why, in each editor's
     // words, and keeps the focus there.
     void zeroCodeRefused_data()
@@ -238,15 +337,20 @@ private Q_SLOTS:
         showActive(*editor);
         QCOMPARE(QApplication::focusWidget(), editor->codeEdit());
         type(editor->codeEdit(), QStringLiteral("0"));
-        tabTo(editor->nameEdit());
+        // "Aceptar" with the focus still on the code checks it too.
+        editor->okButton()->click();
         QCOMPARE(shown(m_lab->prompts), QStringList{message});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->table().state(), TableComponent::State::Insert);
+        tabTo(editor->nameEdit());
+        QCOMPARE(shown(m_lab->prompts), (QStringList{message, message}));
         QTRY_COMPARE(QApplication::focusWidget(), editor->codeEdit());
         // Towards "Cancelar" the code may be left as it is.
         tabTo(editor->cancelButton());
-        QCOMPARE(shown(m_lab->prompts).size(), 1);
+        QCOMPARE(shown(m_lab->prompts).size(), 2);
         type(editor->codeEdit(), QStringLiteral("12"));
         tabTo(editor->nameEdit());
-        QCOMPARE(shown(m_lab->prompts).size(), 1);
+        QCOMPARE(shown(m_lab->prompts).size(), 2);
         QCOMPARE(QApplication::focusWidget(), editor->nameEdit());
     }
 

@@ -30,6 +30,17 @@ void CatalogEditor::setCodeAndName(QLineEdit *code, QLineEdit *name)
     });
 }
 
+void CatalogEditor::done(int result)
+{
+    // After a failed check on leaving, the message has just been shown and
+    // the focus is on its way back.
+    if (result == QDialog::Accepted && m_codeCheck && m_code->isEnabled()) {
+        if (m_codeCheck->isRefocusPending() || !m_codeCheck->run())
+            return;
+    }
+    TWndDatos::done(result);
+}
+
 bool CatalogEditor::isNewRecord() const
 {
     return table().state() == TableComponent::State::Insert;

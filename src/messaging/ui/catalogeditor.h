@@ -27,6 +27,10 @@ public:
     QLineEdit *codeEdit() const { return m_code; }
     QLineEdit *nameEdit() const { return m_name; }
 
+    // "Aceptar" checks the code of a new record first: the focus may never
+    // have left it.
+    void done(int result) override;
+
 protected:
     // Call once the boxes exist, before the first showing; the editor binds
     // the code to `Codigo` itself.

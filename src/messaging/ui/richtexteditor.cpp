@@ -174,8 +174,9 @@ void RichTextEditor::toggleList(bool numbered)
     cursor.beginEditBlock();
     if (QTextList *list = cursor.currentList(); list && list->format().style() == style) {
         // The same command again takes the paragraph out of the list.
-        QTextBlockFormat block = cursor.blockFormat();
         list->remove(cursor.block());
+        QTextBlockFormat block = cursor.blockFormat();
+        block.setObjectIndex(-1);
         block.setIndent(0);
         cursor.setBlockFormat(block);
     } else {

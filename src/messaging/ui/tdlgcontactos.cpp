@@ -182,6 +182,13 @@ void Tdlgcontactos::pickType()
     m_type->setFocus(Qt::OtherFocusReason);
 }
 
+void Tdlgcontactos::done(int result)
+{
+    if (result == QDialog::Accepted && (m_typeCheck->isRefocusPending() || !m_typeCheck->run()))
+        return;
+    CatalogEditor::done(result);
+}
+
 bool Tdlgcontactos::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_type && event->type() == QEvent::KeyPress

@@ -38,6 +38,8 @@ public:
     // The leaving check of "Tipo contacto"; true when the code may stay.
     bool checkType();
 
+    // "Aceptar" checks "Tipo contacto" too.
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
