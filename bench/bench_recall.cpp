@@ -3,9 +3,9 @@
 // its document, clinic, patient and article, read on a read-only session as
 // the window and the command read it. The batch is the one used least in
 // the data (the demo data draws its batches from a short list, so even the
-// rarest one is on a few thousand lines); exact, then exact within the last
-// year, then containing the batch's last four characters (no index serves
-// that one: every feature record is read).
+// rarest one is on a few thousand lines); exact, then exact within the
+// first year the batch was used, then containing the batch's last four
+// characters (no index serves that one: every feature record is read).
 //
 // A data folder made before the batch index existed gets it first, as
 // `molvar-admin init` gives it to existing companies.
@@ -29,7 +29,7 @@ struct Target
 {
     QString batch;
     qint64 uses = 0;
-    QDate last;
+    QDate first; // the first note that used it
 };
 
 const Target &target()
@@ -52,13 +52,19 @@ const Target &target()
                 out.uses = n;
             }
         }
-        out.last = QDate::fromString(db.scalar(QStringLiteral("SELECT MAX(\"Fecha\") FROM cabalb")).toString().left(10), Qt::ISODate);
+        out.first = QDate::fromString(
+            db.scalar(QStringLiteral("SELECT MIN(h.\"Fecha\") FROM caracprote1 c JOIN cabalb h ON h.\"Serie\" = c.\"Serie\" "
+                                     "AND h.\"Albaran\" = c.\"Numfra\" WHERE c.\"Lote\" = ?"),
+                      {out.batch})
+                .toString()
+                .left(10),
+            Qt::ISODate);
         return out;
     }();
     return t;
 }
 
-void Recall(benchmark::State &state, BatchRecall::Match match, bool lastYear)
+void Recall(benchmark::State &state, BatchRecall::Match match, bool firstYear)
 {
     const Target &t = target();
     Database &db = BenchData::instance().database();
@@ -66,9 +72,9 @@ void Recall(benchmark::State &state, BatchRecall::Match match, bool lastYear)
     BatchRecall::Query query;
     query.batch = match == BatchRecall::Match::Exact ? t.batch : t.batch.right(4);
     query.match = match;
-    if (lastYear) {
-        query.from = t.last.addYears(-1);
-        query.to = t.last;
+    if (firstYear) {
+        query.from = t.first;
+        query.to = t.first.addYears(1).addDays(-1);
     }
     qint64 rows = 0;
     for (auto _ : state) {
@@ -84,5 +90,5 @@ void Recall(benchmark::State &state, BatchRecall::Match match, bool lastYear)
 } // namespace
 
 BENCHMARK_CAPTURE(Recall, exact, BatchRecall::Match::Exact, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Recall, exact_last_year, BatchRecall::Match::Exact, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recall, exact_first_year, BatchRecall::Match::Exact, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Recall, containing, BatchRecall::Match::Containing, false)->Unit(benchmark::kMillisecond);
