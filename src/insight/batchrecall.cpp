@@ -154,6 +154,11 @@ QList<BatchRecall::ClinicGroup> BatchRecall::byClinic(const QList<Row> &rows)
     return groups;
 }
 
+QString BatchRecall::summary(qsizetype rows, qsizetype clinics)
+{
+    return QStringLiteral("Líneas: %1. Clínicas: %2.").arg(rows).arg(clinics);
+}
+
 QString BatchRecall::sourceText(Source source)
 {
     return source == Source::DeliveryNote ? QStringLiteral("Albarán") : QStringLiteral("Factura");

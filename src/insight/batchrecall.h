@@ -73,6 +73,8 @@ public:
     // Consecutive rows of the same clinic, in the order found.
     static QList<ClinicGroup> byClinic(const QList<Row> &rows);
 
+    // "Líneas: 3. Clínicas: 2." under the grid and after the command's rows.
+    static QString summary(qsizetype rows, qsizetype clinics);
     // "Albarán" or "Factura".
     static QString sourceText(Source source);
     // The columns of a row as the window, the CSV and the command show them.

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0), QStringLiteral("Clínica 1 CLÍNICA NORTE"));
         QCOMPARE(lines.at(2), QStringLiteral("15/02/2026\tAlbarán\tA\t8\t\tP8\tANA PÉREZ\t\t\t7\tZIRCONIO\tZ-77"));
         QCOMPARE(lines.last(), QString());
-        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("1 líneas en 1 clínicas"));
+        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("Líneas: 1. Clínicas: 1."));
     }
 
     void recallWritesCsv()
@@ -99,7 +99,7 @@ private Q_SLOTS:
                                QStringLiteral("--material"), QStringLiteral("7"), QStringLiteral("--csv"), csv});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("1 líneas en 1 clínicas\n"));
+        QCOMPARE(run.out, QStringLiteral("Líneas: 1. Clínicas: 1.\n"));
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"));

@@ -3,6 +3,7 @@
 // prompt service, the printed PDFs (their text) and the e-mail window the
 // statement hands its PDF to.
 
+#include "gridexporter.h"
 #include "insightfixture.h"
 #include "insightwindows.h"
 #include "pdftext.h"
@@ -120,9 +121,18 @@ private Q_SLOTS:
         QCOMPARE(grid->topLevelItem(0)->childCount(), 2);
         QCOMPARE(grid->topLevelItem(0)->child(0)->text(4), QStringLiteral("2"));
         QCOMPARE(grid->topLevelItem(1)->text(0), QStringLiteral("2 CLÍNICA SUR (1)"));
-        QCOMPARE(w.countLabel()->text(), QStringLiteral("3 líneas en 2 clínicas"));
+        QCOMPARE(w.countLabel()->text(), QStringLiteral("Líneas: 3. Clínicas: 2."));
         QCOMPARE(w.lines().rowCount(), 3);
-        QCOMPARE(w.lines().data(w.lines().index(2, 0)).toDouble(), 2.0);
+
+        // The export of the list windows over the lines: numbers and dates as such.
+        const QString csv = m_files.filePath(QStringLiteral("lote.csv"));
+        GridExporter exporter(w.lines(), {0, 1, 2, 3, 4, 5, 13});
+        QVERIFY(exporter.write(GridExporter::Format::Csv, csv));
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QStringList csvLines = QString::fromUtf8(exported.readAll().mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(csvLines.at(0), QStringLiteral("Clínica;Nombre clínica;Fecha;Documento;Serie;Número;Lote"));
+        QCOMPARE(csvLines.at(3), QStringLiteral("2;CLÍNICA SUR;01/03/2026;Albarán;A;1;ZR-1"));
 
         const QString pdf = m_files.filePath(QStringLiteral("lote.pdf"));
         QCOMPARE(w.printToPdf(pdf), pdf);

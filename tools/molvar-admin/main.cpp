@@ -1082,7 +1082,7 @@ void runRecall(const Workspace &ws, const QStringList &args)
         }
         print(stdout, text);
     }
-    print(stdout, QStringLiteral("%1 líneas en %2 clínicas\n").arg(rows.size()).arg(groups.size()));
+    print(stdout, BatchRecall::summary(rows.size(), groups.size()) + QLatin1Char('\n'));
 }
 
 // ageing CODE [--date DATE]

@@ -12,6 +12,7 @@
 #include "readonlysession.h"
 #include "reportdata.h"
 #include "reporterror.h"
+#include "tablemodel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -180,23 +181,21 @@ void Tbuscalote::showRows()
         QList<QStandardItem *> items;
         const QStringList cells = BatchRecall::cells(r);
         for (qsizetype i = 0; i < cells.size(); ++i) {
-            auto *item = new QStandardItem;
+            auto *item = new QStandardItem(cells.at(i));
             // Raw values where the export writes numbers and dates as such.
             if (i == 0)
-                item->setData(r.clinic, Qt::EditRole);
+                item->setData(r.clinic, TableModel::RawValueRole);
             else if (i == 2)
-                item->setData(r.date, Qt::EditRole);
+                item->setData(r.date, TableModel::RawValueRole);
             else if (i == 5)
-                item->setData(r.number, Qt::EditRole);
+                item->setData(r.number, TableModel::RawValueRole);
             else if (i == 11)
-                item->setData(r.material, Qt::EditRole);
-            else
-                item->setData(cells.at(i), Qt::EditRole);
+                item->setData(r.material, TableModel::RawValueRole);
             items.append(item);
         }
         m_lines->appendRow(items);
     }
-    m_count->setText(QStringLiteral("%1 líneas en %2 clínicas").arg(m_rows.size()).arg(groups.size()));
+    m_count->setText(BatchRecall::summary(m_rows.size(), groups.size()));
     for (int c = 0; c < m_grid->columnCount(); ++c)
         m_grid->resizeColumnToContents(c);
 }
