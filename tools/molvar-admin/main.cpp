@@ -1,12 +1,12 @@
 // molvar-admin: the lab's data from the command line - the data folder,
 // the companies, CSV import, table export, read-only queries, report files
-// to PDF, and orders taken in, closed, transferred and deleted as the
-// windows do. Exit
+// to PDF, orders taken in, closed, transferred and deleted as the
+// windows do, and the questions asked of the history (a batch's recall,
+// the receivables' ageing). Exit
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
 #include "batchrecall.h"
-#include "clinicstatement.h"
 #include "companybackup.h"
 #include "companyservice.h"
 #include "csvimporter.h"
