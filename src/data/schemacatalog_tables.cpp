@@ -964,6 +964,10 @@ QList<TableDef> SchemaCatalog::declareTables()
             text(QStringLiteral("Serief"), 1),
             flt(QStringLiteral("Numfraf")),
         };
+        t.indexes = {
+            // The batch recall: every line that used a batch.
+            index(QStringLiteral("lote"), QStringLiteral("Lote")),
+        };
     }
 
     {   // Declaration-of-conformity data of a delivery-note line.
@@ -1271,6 +1275,10 @@ QList<TableDef> SchemaCatalog::declareTables()
             flt(QStringLiteral("codigo")),
         };
         t.defaultOrder = names(QStringLiteral("Serie;Numfra"));
+        t.indexes = {
+            // The batch recall: every line that used a batch.
+            index(QStringLiteral("lote"), QStringLiteral("Lote")),
+        };
     }
 
     {   // Purchase delivery notes from suppliers (headers).

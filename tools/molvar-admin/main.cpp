@@ -1,10 +1,12 @@
 // molvar-admin: the lab's data from the command line - the data folder,
 // the companies, CSV import, table export, read-only queries, report files
-// to PDF, and orders taken in, closed, transferred and deleted as the
-// windows do. Exit
+// to PDF, orders taken in, closed, transferred and deleted as the
+// windows do, and the questions asked of the history (a batch's recall,
+// the receivables' ageing). Exit
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
+#include "batchrecall.h"
 #include "companybackup.h"
 #include "companyservice.h"
 #include "csvimporter.h"
@@ -29,7 +31,9 @@
 #include "enginesettings.h"
 #include "expenseintake.h"
 #include "fonttextmeasurer.h"
+#include "insightvalues.h"
 #include "readonlylogin.h"
+#include "receivablesageing.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
 #include "reportdata.h"
@@ -57,6 +61,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -117,6 +122,13 @@ QString usageText()
         "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
         "  migrate EMPRESA CARPETA [--dry-run] importa las tablas Paradox de otra instalación en una empresa\n"
         "                                      existente y vacía; con --dry-run informa sin escribir nada\n"
+        "  recall EMPRESA LOTE [--containing] [--material CÓDIGO] [--from FECHA] [--to FECHA] [--csv ARCHIVO]\n"
+        "                                      albaranes y facturas directas con ese lote, por clínica\n"
+        "                                      (--containing: lotes que contienen el texto)\n"
+        "  ageing EMPRESA [--date FECHA]       antigüedad de los cobros pendientes por clínica a una fecha\n"
+        "                                      (hoy si no se indica)\n"
+        "\n"
+        "FECHA se escribe dd/mm/aaaa o aaaa-mm-dd.\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -430,6 +442,8 @@ void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
 int runMail(const Workspace &ws, const QStringList &args);
 void runMigrate(const Workspace &ws, const QStringList &args);
+void runRecall(const Workspace &ws, const QStringList &args);
+void runAgeing(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -491,6 +505,10 @@ int run(const QStringList &arguments)
         return runMail(ws, args);
     else if (command == QLatin1String("migrate"))
         runMigrate(ws, args);
+    else if (command == QLatin1String("recall"))
+        runRecall(ws, args);
+    else if (command == QLatin1String("ageing"))
+        runAgeing(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -987,6 +1005,106 @@ int runMail(const Workspace &ws, const QStringList &args)
     }
     print(stderr, QStringLiteral("%1: no se ha enviado el correo: %2\n").arg(kProgram, result.detail));
     return 1;
+}
+
+// A date in either of the forms users type: "dd/mm/aaaa" or "aaaa-mm-dd".
+QDate typedDateOption(const QString &option, const QString &value)
+{
+    const QDate date = InsightValues::parseDate(value);
+    if (!date.isValid())
+        throw UsageError{QStringLiteral("fecha no válida para %1: %2 (dd/mm/aaaa o aaaa-mm-dd)").arg(option, value)};
+    return date;
+}
+
+// A read-only session on a company's data, for the commands that only read.
+std::unique_ptr<ReadOnlySession> readOnlyCompany(const Workspace &ws, const QString &code)
+{
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    return std::make_unique<ReadOnlySession>(ws.engine(), DatabaseKind::Company, ws.companyLocation(code),
+                                             ReadOnlySession::Limits{});
+}
+
+// recall CODE LOTE [--containing] [--material CODE] [--from DATE] [--to DATE] [--csv FILE]
+void runRecall(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    BatchRecall::Query query;
+    QString csv;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--containing")) {
+            query.match = BatchRecall::Match::Containing;
+            continue;
+        }
+        if (!a.startsWith(QLatin1String("--"))) {
+            positional.append(a);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw UsageError{QStringLiteral("falta el valor de %1").arg(a)};
+        const QString value = args.at(++i);
+        if (a == QLatin1String("--material")) {
+            bool ok = false;
+            const double code = value.toDouble(&ok);
+            if (!ok)
+                throw UsageError{QStringLiteral("código de material no válido: %1").arg(value)};
+            query.material = code;
+        } else if (a == QLatin1String("--from")) {
+            query.from = typedDateOption(a, value);
+        } else if (a == QLatin1String("--to")) {
+            query.to = typedDateOption(a, value);
+        } else if (a == QLatin1String("--csv")) {
+            csv = value;
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        }
+    }
+    expectCount(positional, 2, QStringLiteral("recall"));
+    query.batch = positional.at(1);
+    BatchRecall::check(query);
+    const auto session = readOnlyCompany(ws, positional.at(0));
+    const QList<BatchRecall::Row> rows = BatchRecall::find(*session, query);
+    const QList<BatchRecall::ClinicGroup> groups = BatchRecall::byClinic(rows);
+    if (!csv.isEmpty()) {
+        QSaveFile file(csv);
+        if (!file.open(QIODevice::WriteOnly) || !BatchRecall::writeCsv(rows, file) || !file.commit())
+            throw DatabaseError(OtherError, QStringLiteral("No se puede escribir %1: %2").arg(csv, file.errorString()));
+    } else {
+        QString text;
+        const QStringList titles = BatchRecall::columnTitles().mid(2);
+        for (const BatchRecall::ClinicGroup &g : groups) {
+            text += QStringLiteral("Clínica %1 %2\n").arg(InsightValues::code(g.clinic), g.clinicName);
+            text += titles.join(QLatin1Char('\t')) + QLatin1Char('\n');
+            for (const BatchRecall::Row &r : g.rows)
+                text += BatchRecall::cells(r).mid(2).join(QLatin1Char('\t')) + QLatin1Char('\n');
+            text += QLatin1Char('\n');
+        }
+        print(stdout, text);
+    }
+    print(stdout, BatchRecall::summary(rows.size(), groups.size()) + QLatin1Char('\n'));
+}
+
+// ageing CODE [--date DATE]
+void runAgeing(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    QDate date = QDate::currentDate();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--date")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(a)};
+            date = typedDateOption(a, args.at(++i));
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        } else {
+            positional.append(a);
+        }
+    }
+    expectCount(positional, 1, QStringLiteral("ageing"));
+    const auto session = readOnlyCompany(ws, positional.at(0));
+    print(stdout, ReceivablesAgeing::text(ReceivablesAgeing::at(*session, date)));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "invoicingwindows.h"
 #include "moneywindows.h"
 #include "maintenancewindows.h"
+#include "insightwindows.h"
 #include "migrationwindows.h"
 #include "planningwindows.h"
 #include "masterswindows.h"
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
         MoneyWindows::registerAll();
         MaintenanceWindows::registerAll();
         MigrationWindows::registerAll();
+        InsightWindows::registerAll();
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
         CatalogWindows::registerAll();
