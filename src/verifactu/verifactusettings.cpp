@@ -75,6 +75,14 @@ void VerifactuSettings::setOn(Database &db, bool on)
     tx.commit();
 }
 
+void VerifactuSettings::startOn(Database &db)
+{
+    Transaction tx(db);
+    store(db, QStringLiteral("Activo"), QStringLiteral("S"));
+    store(db, QStringLiteral("Activado"), db.dialect().toEngine(FieldType::DateTime, QDateTime::currentDateTime()));
+    tx.commit();
+}
+
 QString VerifactuSettings::rectifyingSeries(Database &db)
 {
     const auto row = settingRow(db);

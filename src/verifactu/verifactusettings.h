@@ -19,6 +19,9 @@ public:
     // In one transaction. Turning it on is refused without the company's
     // NIF (DatabaseError with noNifMessage()).
     static void setOn(Database &db, bool on);
+    // A new company: on before it has a NIF; invoicing then asks for it
+    // (lockChain()).
+    static void startOn(Database &db);
 
     // The issuer: `CIF` of the parameters, blanks and separators removed,
     // upper case; its name: `RAZONSOCIAL`, else `NOMBRE`.

@@ -20,6 +20,9 @@
 #include "folderlists.h"
 #include "collections.h"
 #include "invoices.h"
+#include "chainverifier.h"
+#include "verifactusettings.h"
+#include "verificationurl.h"
 #include "invoiceseries.h"
 #include "mailbatch.h"
 #include "mailmessage.h"
@@ -99,7 +102,9 @@ QString usageText()
         "  order delete EMPRESA NÚMERO         borra una orden de trabajo con sus líneas\n"
         "  invoice notes EMPRESA (--clinic N | --all-clinics) [--series S] [--date AAAA-MM-DD]\n"
         "                [--until AAAA-MM-DD]  factura a cada clínica sus albaranes cerrados hasta una fecha\n"
-        "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
+        "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes (con\n"
+        "                                      VERI*FACTU, una factura registrada se anula en lugar de borrarse)\n"
+        "  invoice issue EMPRESA SERIE NÚMERO  emite una factura directa terminada: con VERI*FACTU la registra\n"
         "  expense add EMPRESA ARCHIVO.json    registra una factura de proveedor con sus pagos pendientes\n"
         "                                      y escribe su número de apunte\n"
         "  collect EMPRESA SERIE NÚMERO IMPORTE [--date AAAA-MM-DD] [--method N]\n"
@@ -115,6 +120,10 @@ QString usageText()
         "  mail EMPRESA --to DIRECCIÓN --subject ASUNTO [--body TEXTO] [--attach ARCHIVO ...] [--from DIRECCIÓN]\n"
         "                                      envía un correo con la configuración SMTP de la empresa; estado 1\n"
         "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
+        "  verifactu on|off EMPRESA            activa (hace falta el NIF de la empresa) o desactiva VERI*FACTU\n"
+        "  verifactu verify EMPRESA            recalcula la cadena de registros; estado 1 y el primer eslabón\n"
+        "                                      roto si no es correcta\n"
+        "  verifactu url EMPRESA SERIE NÚMERO  escribe la dirección de cotejo de una factura registrada\n"
         "  migrate EMPRESA CARPETA [--dry-run] importa las tablas Paradox de otra instalación en una empresa\n"
         "                                      existente y vacía; con --dry-run informa sin escribir nada\n"
         "\n"
@@ -243,6 +252,9 @@ void runCompany(const Workspace &ws, const QStringList &args)
             throw UsageError{QStringLiteral("año no válido: %1").arg(rest.at(2))};
         Tdm2 globals(openGlobal(ws));
         CompanyService(ws, globals).create(rest.at(0), rest.at(1), year);
+        // A new company invoices under VERI*FACTU (its NIF is asked for
+        // when it first invoices).
+        VerifactuSettings::startOn(*ws.openCompany(rest.at(0)));
         print(stdout, QStringLiteral("Empresa %1 creada\n").arg(rest.at(0)));
     } else if (action == QLatin1String("list")) {
         expectCount(rest, 0, QStringLiteral("company list"));
@@ -428,6 +440,7 @@ void runCollect(const Workspace &ws, const QStringList &args);
 void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
+int runVerifactu(const Workspace &ws, const QStringList &args);
 int runMail(const Workspace &ws, const QStringList &args);
 void runMigrate(const Workspace &ws, const QStringList &args);
 
@@ -489,6 +502,8 @@ int run(const QStringList &arguments)
         return runVerify(ws, args);
     else if (command == QLatin1String("mail"))
         return runMail(ws, args);
+    else if (command == QLatin1String("verifactu"))
+        return runVerifactu(ws, args);
     else if (command == QLatin1String("migrate"))
         runMigrate(ws, args);
     else
@@ -703,11 +718,25 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         const double number = documentNumber(args.at(3));
         switch (Invoices::remove(*db, series, number, kProgram)) {
         case Invoices::RemoveResult::Removed: return 0;
+        case Invoices::RemoveResult::Annulled:
+            out() << "Factura anulada: registrada su anulación en VERI*FACTU\n";
+            return 0;
         case Invoices::RemoveResult::Collected: throw DatabaseError(OtherError, Invoices::collectedMessage());
         case Invoices::RemoveResult::Kept: throw DatabaseError(OtherError, Invoices::keptMessage());
         case Invoices::RemoveResult::NotFound:
             throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
         }
+        return 0;
+    }
+    if (action == QLatin1String("issue")) {
+        expectCount(args, 4, QStringLiteral("invoice issue"));
+        auto db = openCompany(ws, args.at(1));
+        const QString series = args.at(2);
+        const double number = documentNumber(args.at(3));
+        if (!DirectInvoices::issue(*db, series, number) && !DirectInvoices::isIssued(*db, series, number)
+            && VerifactuSettings::isOn(*db))
+            throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
+        print(stdout, QStringLiteral("Factura %1 emitida\n").arg(documentText(series, number)));
         return 0;
     }
     if (action == QLatin1String("direct")) {
@@ -900,6 +929,40 @@ void runRestore(const Workspace &ws, const QStringList &args)
 
 // verify CODE: every table checked; one line per table with its outcome
 // and what was found.
+// verifactu on|off|verify|url: the company's setting, the verification of
+// its chain of registration records (status 1 when broken) and the
+// verification address of an invoice.
+int runVerifactu(const Workspace &ws, const QStringList &args)
+{
+    const QString action = args.value(0);
+    if (action == QLatin1String("on") || action == QLatin1String("off")) {
+        expectCount(args, 2, QStringLiteral("verifactu ") + action);
+        auto db = openCompany(ws, args.at(1));
+        VerifactuSettings::setOn(*db, action == QLatin1String("on"));
+        print(stdout, action == QLatin1String("on") ? QStringLiteral("VERI*FACTU activado\n")
+                                                    : QStringLiteral("VERI*FACTU desactivado\n"));
+        return 0;
+    }
+    if (action == QLatin1String("verify")) {
+        expectCount(args, 2, QStringLiteral("verifactu verify"));
+        auto db = openCompany(ws, args.at(1));
+        const ChainVerifier::Result result = ChainVerifier::verify(*db);
+        print(stdout, result.text() + QLatin1Char('\n'));
+        return result.sound ? 0 : 1;
+    }
+    if (action == QLatin1String("url")) {
+        expectCount(args, 4, QStringLiteral("verifactu url"));
+        auto db = openCompany(ws, args.at(1));
+        const QString url = VerificationUrl::forInvoice(*db, args.at(2), documentNumber(args.at(3)));
+        if (url.isEmpty())
+            throw DatabaseError(OtherError, QStringLiteral("La factura %1 no tiene registro VERI*FACTU")
+                                                .arg(documentText(args.at(2), documentNumber(args.at(3)))));
+        print(stdout, url + QLatin1Char('\n'));
+        return 0;
+    }
+    throw UsageError{QStringLiteral("falta la orden de «verifactu»: on, off, verify o url")};
+}
+
 int runVerify(const Workspace &ws, const QStringList &args)
 {
     expectCount(args, 1, QStringLiteral("verify"));

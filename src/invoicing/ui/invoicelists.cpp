@@ -4,10 +4,12 @@
 
 #include "companysession.h"
 #include "documentparameters.h"
+#include "invoiceregistry.h"
 #include "invoices.h"
 #include "noteinvoiceopener.h"
 #include "promptservice.h"
 #include "record.h"
+#include "standardquestions.h"
 #include "tablecomponent.h"
 #include "tdlgfraauto.h"
 
@@ -62,9 +64,27 @@ void InvoiceLists::remove(TableComponent &invoices)
     const Invoices::RemoveResult result =
         Invoices::remove(invoices.database(), invoice.asString(QStringLiteral("SERIE")),
                          invoice.asFloat(QStringLiteral("Numfra")), deleteWindowName());
+    // Under VERI*FACTU a registered invoice is annulled instead (the
+    // question said so).
     if (result == Invoices::RemoveResult::Collected)
         PromptService::instance().showMessage(Invoices::collectedCaption(), Invoices::collectedMessage(),
                                               PromptService::Icon::Warning);
+}
+
+bool InvoiceLists::confirmRemove(TableComponent &invoices)
+{
+    const QString series = invoices.asString(QStringLiteral("SERIE"));
+    const double number = invoices.asFloat(QStringLiteral("Numfra"));
+    if (!Invoices::annulsInsteadOfDeleting(invoices.database(), series, number))
+        return StandardQuestions::confirmDelete();
+    if (InvoiceRegistry::isAnnulled(invoices.database(), series, number)) {
+        PromptService::instance().showMessage(QStringLiteral("Aviso"), InvoiceRegistry::annulledMessage(),
+                                              PromptService::Icon::Warning);
+        return false;
+    }
+    return PromptService::instance().askYesNo(QStringLiteral("Anular factura"),
+                                              Invoices::annulQuestion(InvoiceRegistry::printedNumber(series, number)),
+                                              PromptService::Icon::Question, PromptService::Answer::No);
 }
 
 ListWindowDef InvoiceLists::invoices(CompanySession &session)
@@ -143,6 +163,7 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
             return nullptr;
         }
     };
+    s.confirmDelete = &InvoiceLists::confirmRemove;
     s.remove = &InvoiceLists::remove;
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
