@@ -9,7 +9,7 @@ packages=(
   qt6-svg-dev libqt6svg6 qt6-translations-l10n tango-icon-theme
   libgl-dev libxkbcommon-dev libx11-dev
   libxlsxwriter-dev libzint-dev qtkeychain-qt6-dev
-  libbenchmark-dev libarchive-dev libcurl4-openssl-dev pxlib-dev
+  libbenchmark-dev libarchive-dev libcurl4-openssl-dev pxlib-dev libxml2-dev
   python3-aiosmtpd xdg-utils poppler-utils
   postgresql postgresql-contrib
   sqlite3 libsqlite3-dev libpq-dev

@@ -73,15 +73,16 @@ public:
     }
     static QString keptMessage() { return QStringLiteral("La factura no es de albaranes ni directa: no se borra"); }
 
+    // Inside the caller's transaction, on the invoice's row read for
+    // update: a collection recorded, an amount collected on the invoice
+    // itself, or a pending collection no longer whole.
+    static bool moneyCollected(Database &db, const Record &invoice);
+
 private:
     // Inside the caller's transaction: the notes of an invoice of notes go
     // back, a direct invoice's lines give their stock back (and go, unless
     // `keepLines`), and the pending collection goes.
     static void undo(Database &db, const QString &series, double number, const QString &kind, bool keepLines);
-    // Inside the caller's transaction, on the invoice's row read for
-    // update: a collection recorded, an amount collected on the invoice
-    // itself, or a pending collection no longer whole.
-    static bool moneyCollected(Database &db, const Record &invoice);
 };
 
 } // namespace molvar

@@ -118,6 +118,9 @@ QList<RegistrationRecord> readRecords(Database &db, const QString &where, const 
 
 std::optional<RegistrationRecord> lastOf(Database &db, const QString &series, double number)
 {
+    // Tables that predate VERI*FACTU hold no record.
+    if (!db.hasTable(QStringLiteral("vfregistro")))
+        return std::nullopt;
     const QString where = QStringLiteral(" WHERE %1 = (SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ?)")
                               .arg(q(QStringLiteral("Numreg")), q(QStringLiteral("vfregistro")), q(QStringLiteral("Serie")),
                                    q(QStringLiteral("Numfra")));

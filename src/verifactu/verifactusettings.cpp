@@ -41,6 +41,10 @@ void store(Database &db, const QString &field, const QVariant &value)
 
 bool VerifactuSettings::isOn(Database &db)
 {
+    // A company whose tables predate VERI*FACTU (not yet brought up to
+    // date by `molvar-admin init`) has it off.
+    if (!db.hasTable(QStringLiteral("vfconfig")))
+        return false;
     const auto row = settingRow(db);
     return row && row->asString(QStringLiteral("Activo")).trimmed().toUpper() == QLatin1String("S");
 }

@@ -94,7 +94,7 @@ private Q_SLOTS:
     void catalogIsComplete()
     {
         const SchemaCatalog &c = SchemaCatalog::instance();
-        QCOMPARE(c.tables().size(), 62);
+        QCOMPARE(c.tables().size(), 64);
         QVERIFY(c.table(QStringLiteral("CABALB.DB")));
         QCOMPARE(c.table(QStringLiteral("347.db"))->sqlName(), QStringLiteral("347"));
         QCOMPARE(c.table(QStringLiteral("Poblaciones.DB"))->sqlName(), QStringLiteral("poblaciones"));
@@ -223,7 +223,11 @@ private Q_SLOTS:
                 continue;
             ++guarded;
             const QString t = Dialect::quote(def->sqlName());
-            const QString first = Dialect::quote(def->fields.first().name);
+            // A number field holds the marker on both engines.
+            const auto number = std::find_if(def->fields.cbegin(), def->fields.cend(),
+                                             [](const FieldDef &f) { return f.type == FieldType::Float; });
+            QVERIFY(number != def->fields.cend());
+            const QString first = Dialect::quote(number->name);
             m_company->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t, first), {424242});
             const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(t, first);
             const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, first);

@@ -23,6 +23,10 @@
 #include "chainverifier.h"
 #include "verifactusettings.h"
 #include "verificationurl.h"
+#include "recordexport.h"
+#include "rectifyinginvoices.h"
+#include "httpsubmissiontransport.h"
+#include "submissionqueue.h"
 #include "invoiceseries.h"
 #include "mailbatch.h"
 #include "mailmessage.h"
@@ -61,6 +65,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTextStream>
 
 #include <cmath>
 #include <cstdio>
@@ -124,6 +129,17 @@ QString usageText()
         "  verifactu verify EMPRESA            recalcula la cadena de registros; estado 1 y el primer eslabón\n"
         "                                      roto si no es correcta\n"
         "  verifactu url EMPRESA SERIE NÚMERO  escribe la dirección de cotejo de una factura registrada\n"
+        "  verifactu export EMPRESA [--from AAAA-MM-DD] [--to AAAA-MM-DD] --out ARCHIVO.xml\n"
+        "                                      escribe los registros en el formato XML de la AEAT (más de mil:\n"
+        "                                      ARCHIVO-2.xml, ...)\n"
+        "  verifactu rectify EMPRESA --reason R1..R5 (--differences | --substitution) --amount BASE\n"
+        "                [--vat TIPO] [--date AAAA-MM-DD] [--series S] SERIE NÚMERO [SERIE NÚMERO ...]\n"
+        "                                      emite una factura rectificativa (serie «R» por omisión)\n"
+        "  verifactu endpoint EMPRESA URL|default  el servicio de envío (por omisión el de pruebas de la AEAT)\n"
+        "  verifactu certificate EMPRESA ARCHIVO.p12  el certificado de la empresa; su contraseña, de la\n"
+        "                                      entrada estándar, va al almacén de secretos\n"
+        "  verifactu send EMPRESA              envía los registros pendientes (mil como mucho, respetando la\n"
+        "                                      espera de la AEAT); estado 1 si no se pudo enviar\n"
         "  migrate EMPRESA CARPETA [--dry-run] importa las tablas Paradox de otra instalación en una empresa\n"
         "                                      existente y vacía; con --dry-run informa sin escribir nada\n"
         "\n"
@@ -929,7 +945,13 @@ void runRestore(const Workspace &ws, const QStringList &args)
 
 // verify CODE: every table checked; one line per table with its outcome
 // and what was found.
-// verifactu on|off|verify|url: the company's setting, the verification of
+// The secret-store key of a company's client certificate password.
+QString certificatePasswordKey(const QString &code)
+{
+    return QStringLiteral("verifactu/%1/certificado").arg(code);
+}
+
+// verifactu on|off|verify|url|export|rectify|endpoint|certificate|send: the company's setting, the verification of
 // its chain of registration records (status 1 when broken) and the
 // verification address of an invoice.
 int runVerifactu(const Workspace &ws, const QStringList &args)
@@ -960,7 +982,133 @@ int runVerifactu(const Workspace &ws, const QStringList &args)
         print(stdout, url + QLatin1Char('\n'));
         return 0;
     }
-    throw UsageError{QStringLiteral("falta la orden de «verifactu»: on, off, verify o url")};
+    if (action == QLatin1String("export")) {
+        // verifactu export CODE [--from D] [--to D] --out FILE.xml: more
+        // than a thousand records go on in FILE-2.xml, FILE-3.xml, ...
+        if (args.size() < 2)
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para «verifactu export»")};
+        QDate from;
+        QDate to;
+        QString out;
+        for (int i = 2; i < args.size(); ++i) {
+            const QString option = args.at(i);
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+            const QString value = args.at(++i);
+            if (option == QLatin1String("--from"))
+                from = dateOption(value, option);
+            else if (option == QLatin1String("--to"))
+                to = dateOption(value, option);
+            else if (option == QLatin1String("--out"))
+                out = value;
+            else
+                throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+        }
+        if (out.isEmpty())
+            throw UsageError{QStringLiteral("falta --out ARCHIVO.xml")};
+        auto db = openCompany(ws, args.at(1));
+        const QList<RegistrationRecord> records = RecordExport::select(*db, from, to);
+        const QList<QByteArray> documents = RecordExport::documents(*db, records);
+        for (int i = 0; i < documents.size(); ++i) {
+            QString path = out;
+            if (i > 0) {
+                const QFileInfo info(out);
+                path = info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1.").arg(i + 1) + info.suffix());
+            }
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(documents.at(i)) != documents.at(i).size() || !file.flush())
+                throw DatabaseError(OtherError, QStringLiteral("No se puede escribir %1").arg(path));
+        }
+        print(stdout, QStringLiteral("%1 registros\n").arg(records.size()));
+        return 0;
+    }
+    if (action == QLatin1String("rectify")) {
+        // verifactu rectify CODE --reason R1 (--differences|--substitution)
+        // --amount BASE [--vat RATE] [--date D] [--series S] SERIES NUMBER ...
+        if (args.size() < 2)
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para «verifactu rectify»")};
+        RectifyingInvoices::Request request;
+        request.date = QDate::currentDate();
+        bool method = false;
+        bool amount = false;
+        QStringList positional;
+        for (int i = 2; i < args.size(); ++i) {
+            const QString option = args.at(i);
+            if (option == QLatin1String("--differences") || option == QLatin1String("--substitution")) {
+                request.method = option == QLatin1String("--differences") ? RectifyingInvoices::Method::Differences
+                                                                          : RectifyingInvoices::Method::Substitution;
+                method = true;
+                continue;
+            }
+            if (!option.startsWith(QLatin1String("--"))) {
+                positional.append(option);
+                continue;
+            }
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+            const QString value = args.at(++i);
+            if (option == QLatin1String("--reason")) {
+                request.reason = value.toUpper();
+            } else if (option == QLatin1String("--amount")) {
+                request.amount = amountArgument(value);
+                amount = true;
+            } else if (option == QLatin1String("--vat")) {
+                request.vat = amountArgument(value);
+            } else if (option == QLatin1String("--date")) {
+                request.date = dateOption(value, option);
+            } else if (option == QLatin1String("--series")) {
+                request.series = value;
+            } else {
+                throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+            }
+        }
+        if (!method || !amount || positional.isEmpty() || positional.size() % 2 != 0)
+            throw UsageError{QStringLiteral("indique --differences o --substitution, --amount y las facturas (SERIE NÚMERO)")};
+        for (int i = 0; i < positional.size(); i += 2)
+            request.rectified.append({positional.at(i), documentNumber(positional.at(i + 1))});
+        auto db = openCompany(ws, args.at(1));
+        print(stdout, RectifyingInvoices::issue(*db, request).text() + QLatin1Char('\n'));
+        return 0;
+    }
+    if (action == QLatin1String("endpoint")) {
+        // verifactu endpoint CODE URL|default
+        expectCount(args, 3, QStringLiteral("verifactu endpoint"));
+        auto db = openCompany(ws, args.at(1));
+        SubmissionQueue::setEndpoint(*db, args.at(2) == QLatin1String("default") ? QString() : args.at(2));
+        print(stdout, SubmissionQueue::endpoint(*db) + QLatin1Char('\n'));
+        return 0;
+    }
+    if (action == QLatin1String("certificate")) {
+        // verifactu certificate CODE FILE.p12: its password is read from
+        // the first line of standard input and kept in the secret store.
+        expectCount(args, 3, QStringLiteral("verifactu certificate"));
+        auto db = openCompany(ws, args.at(1));
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        const QString settingsFolder = FolderLists::settingsFolder();
+        if (!SecretStore(settingsFolder).write(certificatePasswordKey(args.at(1)), password))
+            throw DatabaseError(OtherError, QStringLiteral("No se puede guardar la contraseña del certificado"));
+        SubmissionQueue::setCertificateFile(*db, QFileInfo(args.at(2)).absoluteFilePath());
+        print(stdout, QStringLiteral("Certificado guardado\n"));
+        return 0;
+    }
+    if (action == QLatin1String("send")) {
+        // verifactu send CODE: one submission of the pending records;
+        // status 1 when the service could not be reached or refused it.
+        expectCount(args, 2, QStringLiteral("verifactu send"));
+        auto db = openCompany(ws, args.at(1));
+        const QString settingsFolder = FolderLists::settingsFolder();
+        HttpSubmissionTransport transport(SubmissionQueue::certificateFile(*db),
+                                          SecretStore(settingsFolder).read(certificatePasswordKey(args.at(1))));
+        const SubmissionQueue::Result result = SubmissionQueue::send(*db, transport);
+        print(stdout, result.text() + QLatin1Char('\n'));
+        return result.outcome == SubmissionQueue::Outcome::NetworkDown
+                || result.outcome == SubmissionQueue::Outcome::Refused
+            ? 1
+            : 0;
+    }
+    throw UsageError{QStringLiteral("falta la orden de «verifactu»: on, off, verify, url, export, rectify, endpoint, "
+                                    "certificate o send")};
 }
 
 int runVerify(const Workspace &ws, const QStringList &args)
