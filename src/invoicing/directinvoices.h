@@ -92,11 +92,12 @@ public:
     static Stored intake(Database &db, const QByteArray &json);
 
     // Issuing under VERI*FACTU: a direct invoice is built line by line, so
-    // it is issued once complete: when its editor is accepted, or at the
-    // end of its intake. In one transaction: with VERI*FACTU on, chains its
-    // registration record (InvoiceRegistry::registerIssue); false when off,
-    // not found or issued already. From then on its lines are refused
-    // (issuedMessage()): an issued invoice is corrected by a rectifying one.
+    // it is issued once complete: when its editor is accepted (the invoice
+    // list), at the end of its intake, or by `invoice issue`. In one
+    // transaction: with VERI*FACTU on, chains its registration record
+    // (InvoiceRegistry::registerIssue); false when off, not found or issued
+    // already. From then on its lines are refused (issuedMessage()): an
+    // issued invoice is corrected by a rectifying one.
     static bool issue(Database &db, const QString &series, double number);
     static bool isIssued(Database &db, const QString &series, double number);
     static QString issuedMessage()

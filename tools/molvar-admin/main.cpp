@@ -735,7 +735,7 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         switch (Invoices::remove(*db, series, number, kProgram)) {
         case Invoices::RemoveResult::Removed: return 0;
         case Invoices::RemoveResult::Annulled:
-            out() << "Factura anulada: registrada su anulación en VERI*FACTU\n";
+            print(stdout, QStringLiteral("Factura anulada: registrada su anulación en VERI*FACTU\n"));
             return 0;
         case Invoices::RemoveResult::Collected: throw DatabaseError(OtherError, Invoices::collectedMessage());
         case Invoices::RemoveResult::Kept: throw DatabaseError(OtherError, Invoices::keptMessage());

@@ -3,6 +3,7 @@
 #include "directinvoices.h"
 
 #include "companysession.h"
+#include "databaseerror.h"
 #include "documentparameters.h"
 #include "invoiceregistry.h"
 #include "invoices.h"
@@ -14,6 +15,7 @@
 #include "tdlgfraauto.h"
 
 #include <QDate>
+#include <QDialog>
 
 namespace molvar {
 
@@ -151,13 +153,28 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
         else
             newDirectInvoice(invoices);
     };
-    s.editor = [&session](TableComponent &invoices, QWidget *parent) -> QDialog * {
+    // A direct invoice is complete when its editor is accepted: then it is
+    // issued (registered under VERI*FACTU) and no longer changes.
+    const auto issuing = [](QDialog *editor, TableComponent &invoices) -> QDialog * {
+        if (editor) {
+            QObject::connect(editor, &QDialog::accepted, editor, [&invoices] {
+                try {
+                    DirectInvoices::issue(invoices.database(), invoices.asString(QStringLiteral("SERIE")),
+                                          invoices.asFloat(QStringLiteral("Numfra")));
+                } catch (const DatabaseError &e) {
+                    PromptService::instance().showError(e);
+                }
+            });
+        }
+        return editor;
+    };
+    s.editor = [&session, issuing](TableComponent &invoices, QWidget *parent) -> QDialog * {
         switch (invoices.state()) {
         case TableComponent::State::Insert:
-            return directEditor() ? directEditor()(session, invoices, parent) : nullptr;
+            return directEditor() ? issuing(directEditor()(session, invoices, parent), invoices) : nullptr;
         case TableComponent::State::Edit:
             if (isDirect(invoices))
-                return directEditor() ? directEditor()(session, invoices, parent) : nullptr;
+                return directEditor() ? issuing(directEditor()(session, invoices, parent), invoices) : nullptr;
             return new Tdlgfraauto(session, invoices, parent);
         default:
             return nullptr;
