@@ -9,10 +9,10 @@ packages=(
   qt6-svg-dev libqt6svg6 qt6-translations-l10n tango-icon-theme
   libgl-dev libxkbcommon-dev libx11-dev
   libxlsxwriter-dev libzint-dev qtkeychain-qt6-dev
-  libbenchmark-dev libarchive-dev libcurl4-openssl-dev pxlib-dev libxml2-dev
+  libbenchmark-dev libarchive-dev libcurl4-openssl-dev pxlib-dev
   python3-aiosmtpd xdg-utils poppler-utils
   postgresql postgresql-contrib
-  sqlite3 libsqlite3-dev libpq-dev
+  sqlite3 libsqlite3-dev libpq-dev libxml2-dev
 )
 
 missing=()
