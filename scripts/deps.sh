@@ -12,7 +12,7 @@ packages=(
   libbenchmark-dev libarchive-dev libcurl4-openssl-dev pxlib-dev
   python3-aiosmtpd xdg-utils poppler-utils zbar-tools
   postgresql postgresql-contrib
-  sqlite3 libsqlite3-dev libpq-dev
+  sqlite3 libsqlite3-dev libpq-dev libxml2-dev
 )
 
 missing=()

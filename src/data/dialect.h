@@ -4,6 +4,7 @@
 #include "fielddef.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -72,6 +73,12 @@ public:
     // that makes the next automatic identity follow the highest (none
     // needed on SQLite).
     virtual QString identityResetStatement(const QString &table) const = 0;
+    // The statements that make a table append-only: any UPDATE, DELETE (and
+    // on PostgreSQL TRUNCATE) of its rows fails with appendOnlyMessage().
+    // Idempotent; the triggers are named after the table ("<table>_inalterable").
+    virtual QStringList appendOnlyGuard(const QString &table) const = 0;
+    static QString appendOnlyTrigger(const QString &table) { return table + QStringLiteral("_inalterable"); }
+    static QString appendOnlyMessage() { return QStringLiteral("Registro inalterable: no se modifica ni se borra"); }
 
     // KeyViolation, RecordLocked or OtherError for a driver error.
     virtual int engineCode(const QSqlError &error) const = 0;

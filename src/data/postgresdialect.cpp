@@ -159,4 +159,23 @@ QString PostgresDialect::numberFromText(const QString &expression) const
         .arg(expression);
 }
 
+QStringList PostgresDialect::appendOnlyGuard(const QString &table) const
+{
+    // One function in the schema raises for every guarded table; the row
+    // trigger covers UPDATE and DELETE, the statement trigger TRUNCATE.
+    const QString message = appendOnlyMessage().replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString trigger = appendOnlyTrigger(table);
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION molvar_append_only() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$guard$ BEGIN RAISE EXCEPTION '%1'; END $guard$")
+            .arg(message),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quote(trigger), quote(table)),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION molvar_append_only()")
+            .arg(quote(trigger), quote(table)),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quote(trigger + QStringLiteral("_t")), quote(table)),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION molvar_append_only()")
+            .arg(quote(trigger + QStringLiteral("_t")), quote(table)),
+    };
+}
+
 } // namespace molvar

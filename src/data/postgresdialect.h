@@ -24,6 +24,7 @@ public:
     QString dropTriggerStatement(const QString &trigger, const QString &table) const override;
     QString insertKeepingFirst(const QString &table, const QString &columns, const QString &select) const override;
     QString identityResetStatement(const QString &table) const override;
+    QStringList appendOnlyGuard(const QString &table) const override;
     int engineCode(const QSqlError &error) const override;
 
 protected:

@@ -164,6 +164,10 @@ void SchemaBuilder::create(Database &db, DatabaseKind kind)
         db.exec(builder.createTable(*table));
         for (const QString &sql : builder.createIndexes(*table))
             db.exec(sql);
+        if (table->appendOnly) {
+            for (const QString &sql : db.dialect().appendOnlyGuard(table->sqlName()))
+                db.exec(sql);
+        }
     }
     if (trigrams) {
         for (const SearchIndex &ix : SearchIndex::all()) {

@@ -43,7 +43,7 @@ QList<TableDef> SchemaCatalog::declareTables()
     constexpr DatabaseKind work = DatabaseKind::Work;
 
     QList<TableDef> tables;
-    tables.reserve(59);
+    tables.reserve(64);
     const auto add = [&tables](const QString &fileName, DatabaseKind database) -> TableDef & {
         TableDef &t = tables.emplace_back();
         t.fileName = fileName;
@@ -685,7 +685,7 @@ QList<TableDef> SchemaCatalog::declareTables()
         t.fields = {
             flt(QStringLiteral("Codigo")),
             text(QStringLiteral("Nombre"), 50),
-            memo(QStringLiteral("Notas")),
+            fmtmemo(QStringLiteral("Notas")),
             flt(QStringLiteral("Tipo")),
         };
         t.primaryKey = names(QStringLiteral("Codigo"));
@@ -963,6 +963,10 @@ QList<TableDef> SchemaCatalog::declareTables()
             text(QStringLiteral("Lote"), 20),
             text(QStringLiteral("Serief"), 1),
             flt(QStringLiteral("Numfraf")),
+        };
+        t.indexes = {
+            // The batch recall: every line that used a batch.
+            index(QStringLiteral("lote"), QStringLiteral("Lote")),
         };
     }
 
@@ -1271,6 +1275,10 @@ QList<TableDef> SchemaCatalog::declareTables()
             flt(QStringLiteral("codigo")),
         };
         t.defaultOrder = names(QStringLiteral("Serie;Numfra"));
+        t.indexes = {
+            // The batch recall: every line that used a batch.
+            index(QStringLiteral("lote"), QStringLiteral("Lote")),
+        };
     }
 
     {   // Purchase delivery notes from suppliers (headers).
@@ -1485,6 +1493,122 @@ QList<TableDef> SchemaCatalog::declareTables()
             index(QStringLiteral("inicio"), QStringLiteral("Inicio")),
             index(QStringLiteral("fin"), QStringLiteral("Fin")),
         };
+    }
+
+    {   // VERI*FACTU: the company's setting, one row (`Id` 1). `Activo` "S":
+        // every invoice issued chains a registration record; `Serierect` is
+        // the series of rectifying invoices ("R" when empty); `Produccion`
+        // "S": the agency's real services, else its test services;
+        // `Endpoint` the submission service when not the agency's own,
+        // `Certificado` the client certificate's file (PKCS#12), `Proximo`
+        // when the next submission may go (the agency's wait time).
+        TableDef &t = add(QStringLiteral("vfconfig.db"), company);
+        t.fields = {
+            smallint(QStringLiteral("Id")),
+            text(QStringLiteral("Activo"), 1),
+            datetime(QStringLiteral("Activado")),
+            text(QStringLiteral("Serierect"), 1),
+            text(QStringLiteral("Produccion"), 1),
+            text(QStringLiteral("Endpoint"), 250),
+            text(QStringLiteral("Certificado"), 250),
+            datetime(QStringLiteral("Proximo")),
+        };
+        t.primaryKey = names(QStringLiteral("Id"));
+    }
+
+    {   // VERI*FACTU registration records, one chain per company: an issued
+        // invoice ("A", registro de alta) or its annulment ("N"). `Numreg`
+        // is the position in the chain; `Huella` the agency's fingerprint,
+        // `Sello` the program's own seal over every stored field and the
+        // previous seal. Append-only.
+        TableDef &t = add(QStringLiteral("vfregistro.db"), company);
+        t.fields = {
+            flt(QStringLiteral("Numreg")),
+            text(QStringLiteral("Tiporeg"), 1),
+            text(QStringLiteral("Nif"), 12),
+            text(QStringLiteral("Nombre"), 120),
+            text(QStringLiteral("Serie"), 1),
+            flt(QStringLiteral("Numfra")),
+            text(QStringLiteral("Numserie"), 60),
+            date(QStringLiteral("Fecha")),
+            text(QStringLiteral("Tipofactura"), 2),
+            text(QStringLiteral("Tiporect"), 1),
+            text(QStringLiteral("Regimen"), 2),
+            text(QStringLiteral("Descripcion"), 250),
+            text(QStringLiteral("Nifdest"), 12),
+            text(QStringLiteral("Nomdest"), 120),
+            money(QStringLiteral("Cuotatotal")),
+            money(QStringLiteral("Importetotal")),
+            text(QStringLiteral("Nifant"), 12),
+            text(QStringLiteral("Numserieant"), 60),
+            date(QStringLiteral("Fechaant")),
+            text(QStringLiteral("Huellaant"), 64),
+            text(QStringLiteral("Fechahora"), 25),
+            text(QStringLiteral("Huella"), 64),
+            text(QStringLiteral("Sello"), 64),
+        };
+        t.primaryKey = names(QStringLiteral("Numreg"));
+        t.indexes = {
+            index(QStringLiteral("factura"), QStringLiteral("Serie;Numfra")),
+        };
+        t.appendOnly = true;
+    }
+
+    {   // The VAT breakdown of a registration record of an issued invoice,
+        // one line per rate: `Calificacion` "S1" (subject) or empty with
+        // `Exencion` "E1" (exempt, art. 20.Uno.5º). Append-only.
+        TableDef &t = add(QStringLiteral("vfdesglose.db"), company);
+        t.fields = {
+            flt(QStringLiteral("Numreg")),
+            smallint(QStringLiteral("Linea")),
+            text(QStringLiteral("Calificacion"), 2),
+            text(QStringLiteral("Exencion"), 2),
+            flt(QStringLiteral("Tipo")),
+            money(QStringLiteral("Base")),
+            money(QStringLiteral("Cuota")),
+        };
+        t.primaryKey = names(QStringLiteral("Numreg;Linea"));
+        t.appendOnly = true;
+    }
+
+    {   // The invoices a rectifying invoice rectifies, one line each, with
+        // its reason (`Motivo` R1..R5) and method (`Tiporect` "S"
+        // substitution, "I" differences); by substitution, the rectified
+        // invoice's base and quota. Append-only.
+        TableDef &t = add(QStringLiteral("vfrectif.db"), company);
+        t.fields = {
+            text(QStringLiteral("Serie"), 1),
+            flt(QStringLiteral("Numfra")),
+            smallint(QStringLiteral("Linea")),
+            text(QStringLiteral("Serieorig"), 1),
+            flt(QStringLiteral("Numorig")),
+            date(QStringLiteral("Fechaorig")),
+            text(QStringLiteral("Motivo"), 2),
+            text(QStringLiteral("Tiporect"), 1),
+            money(QStringLiteral("Baserect")),
+            money(QStringLiteral("Cuotarect")),
+        };
+        t.primaryKey = names(QStringLiteral("Serie;Numfra;Linea"));
+        t.indexes = {
+            index(QStringLiteral("rectificada"), QStringLiteral("Serieorig;Numorig")),
+        };
+        t.appendOnly = true;
+    }
+
+    {   // The submission state of each registration record: `Estado` "A"
+        // accepted, "E" accepted with errors, "R" rejected (a record
+        // without a row is pending), with the agency's code and text and
+        // the submission's CSV.
+        TableDef &t = add(QStringLiteral("vfenvio.db"), company);
+        t.fields = {
+            flt(QStringLiteral("Numreg")),
+            text(QStringLiteral("Estado"), 1),
+            text(QStringLiteral("Codigo"), 10),
+            text(QStringLiteral("Descripcion"), 250),
+            datetime(QStringLiteral("Fecha")),
+            text(QStringLiteral("Csv"), 30),
+        };
+        t.primaryKey = names(QStringLiteral("Numreg"));
     }
 
     return tables;

@@ -160,4 +160,16 @@ QString SqliteDialect::numberFromText(const QString &expression) const
     return expression;
 }
 
+QStringList SqliteDialect::appendOnlyGuard(const QString &table) const
+{
+    const QString message = appendOnlyMessage().replace(QLatin1Char('\''), QStringLiteral("''"));
+    QStringList out;
+    for (const QString &event : {QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
+        out.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                       .arg(quote(appendOnlyTrigger(table) + QLatin1Char('_') + event.toLower()), event, quote(table),
+                            message));
+    }
+    return out;
+}
+
 } // namespace molvar

@@ -23,6 +23,9 @@ struct TableDef
     QStringList primaryKey;         // empty when the table has no key
     QStringList defaultOrder;       // natural order of a table without key
     QList<IndexDef> indexes;        // named secondary indexes
+    // Rows are only ever added: the engine refuses UPDATE and DELETE
+    // (Dialect::appendOnlyGuard), as the invoice registration records need.
+    bool appendOnly = false;
 
     QString sqlName() const;
     // Case-insensitive field lookup; -1 when the table has no such field.

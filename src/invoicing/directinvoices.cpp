@@ -16,6 +16,8 @@
 #include "tablecomponent.h"
 #include "tabledef.h"
 #include "transaction.h"
+#include "invoiceregistry.h"
+#include "verifactusettings.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -152,12 +154,38 @@ bool DirectInvoices::rateInNoSum(const Record &header, double rate)
 
 void DirectInvoices::saveLine(TableComponent &lines)
 {
+    refuseWhenIssued(lines.database(), lines.asString(QStringLiteral("SERIE")), lines.asFloat(QStringLiteral("Numfra")));
     DocumentLines::save(kind(), lines);
 }
 
 bool DirectInvoices::removeLine(Database &db, const QString &series, double number, double lineNumber)
 {
+    refuseWhenIssued(db, series, number);
     return DocumentLines::remove(kind(), db, series, number, lineNumber);
+}
+
+bool DirectInvoices::isIssued(Database &db, const QString &series, double number)
+{
+    return InvoiceRegistry::isRegistered(db, series, number) || InvoiceRegistry::isAnnulled(db, series, number);
+}
+
+void DirectInvoices::refuseWhenIssued(Database &db, const QString &series, double number)
+{
+    if (isIssued(db, series, number))
+        throw DatabaseError(OtherError, issuedMessage());
+}
+
+bool DirectInvoices::issue(Database &db, const QString &series, double number)
+{
+    Transaction tx(db);
+    // The invoice's row first, as every change to it; the chain after.
+    const auto invoice = StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")},
+                                         {series, number}, true);
+    if (!invoice || !VerifactuSettings::isOn(db) || isIssued(db, series, number))
+        return false;
+    InvoiceRegistry::registerIssue(db, series, number);
+    tx.commit();
+    return true;
 }
 
 QString DirectInvoices::batchSummary(Database &db, const QString &series, double number)
@@ -367,6 +395,8 @@ DirectInvoices::Stored DirectInvoices::intake(Database &db, const QByteArray &js
                        .arg(Record::plainText(FieldType::Float, rate), where));
         saveLine(lineView);
     }
+    // Complete: issued (registered under VERI*FACTU) in the same transaction.
+    issue(db, applied->series, number);
     tx.commit();
     return {applied->series, number, total(db, applied->series, number)};
 }

@@ -91,9 +91,25 @@ public:
     };
     static Stored intake(Database &db, const QByteArray &json);
 
+    // Issuing under VERI*FACTU: a direct invoice is built line by line, so
+    // it is issued once complete: when its editor is accepted (the invoice
+    // list), at the end of its intake, or by `invoice issue`. In one
+    // transaction: with VERI*FACTU on, chains its registration record
+    // (InvoiceRegistry::registerIssue); false when off, not found or issued
+    // already. From then on its lines are refused (issuedMessage()): an
+    // issued invoice is corrected by a rectifying one.
+    static bool issue(Database &db, const QString &series, double number);
+    static bool isIssued(Database &db, const QString &series, double number);
+    static QString issuedMessage()
+    {
+        return QStringLiteral("La factura está emitida y registrada en VERI*FACTU: no se puede modificar; "
+                              "emita una factura rectificativa");
+    }
+
     // The invoice's `total` as the declared view calculates it.
     static double total(Database &db, const QString &series, double number);
 
+    static void refuseWhenIssued(Database &db, const QString &series, double number);
     static QString invalidNumberMessage() { return QStringLiteral("Factura no es válida"); }
     static QString noNumberMessage() { return QStringLiteral("Factura no válida"); }
     static QString saveFailedMessage() { return QStringLiteral("Error al grabar Factura"); }

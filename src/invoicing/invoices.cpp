@@ -8,11 +8,13 @@
 #include "dialect.h"
 #include "documentlines.h"
 #include "documenttotals.h"
+#include "invoiceregistry.h"
 #include "record.h"
 #include "recordlocker.h"
 #include "storedrow.h"
 #include "tablecomponent.h"
 #include "transaction.h"
+#include "verifactusettings.h"
 
 #include <QSqlQuery>
 
@@ -79,6 +81,9 @@ Invoices::DiscountResult Invoices::setDiscount(Database &db, const QString &seri
         throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
     if (moneyCollected(db, *invoice))
         return DiscountResult::Collected;
+    if (InvoiceRegistry::isRegistered(db, series, number) || InvoiceRegistry::isAnnulled(db, series, number))
+        throw DatabaseError(OtherError, QStringLiteral("La factura está registrada en VERI*FACTU: no se puede modificar; "
+                                                       "emita una factura rectificativa"));
 
     invoice->setValue(QStringLiteral("DTO"), discount);
     const Collection amounts = collection(*invoice);
@@ -95,22 +100,8 @@ Invoices::DiscountResult Invoices::setDiscount(Database &db, const QString &seri
     return DiscountResult::Changed;
 }
 
-Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, double number, const QString &logWindow)
+void Invoices::undo(Database &db, const QString &series, double number, const QString &kind, bool keepLines)
 {
-    Transaction tx(db);
-    const auto invoice = StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")},
-                                         {series, number}, true);
-    if (!invoice)
-        return RemoveResult::NotFound;
-    // Only invoices of notes and direct invoices are deleted here.
-    const QString kind = invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper();
-    if (kind != QLatin1String("A") && kind != QLatin1String("D"))
-        return RemoveResult::Kept;
-    if (db.locker().isLockedByOther(QStringLiteral("cabfra"), invoice->rowId()))
-        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
-    if (moneyCollected(db, *invoice))
-        return RemoveResult::Collected;
-
     if (kind == QLatin1String("D")) {
         // A direct invoice's lines give their stock back and go with their
         // feature and batch records.
@@ -125,6 +116,8 @@ Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, dou
         for (const auto &[ref, quantity] : std::as_const(taken))
             DocumentLines::moveStock(db, ref, quantity);
         for (const QString &table : {QStringLiteral("linfra"), QStringLiteral("caracprote")}) {
+            if (keepLines)
+                break;
             const QString seriesField = table == QLatin1String("linfra") ? QStringLiteral("SERIE") : QStringLiteral("Serie");
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(table), q(seriesField), q(QStringLiteral("Numfra"))),
                     {series, number});
@@ -143,6 +136,54 @@ Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, dou
                 .arg(q(QStringLiteral("pendiente")), q(QStringLiteral("Serie")), q(QStringLiteral("Factura"))),
             {series, number});
     db.noteChanged(QStringLiteral("pendiente"));
+}
+
+bool Invoices::annulsInsteadOfDeleting(Database &db, const QString &series, double number)
+{
+    return VerifactuSettings::isOn(db) && (InvoiceRegistry::isRegistered(db, series, number)
+                                           || InvoiceRegistry::isAnnulled(db, series, number));
+}
+
+Invoices::RemoveResult Invoices::annul(Database &db, const QString &series, double number)
+{
+    Transaction tx(db);
+    const auto invoice = StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")},
+                                         {series, number}, true);
+    if (!invoice)
+        return RemoveResult::NotFound;
+    if (db.locker().isLockedByOther(QStringLiteral("cabfra"), invoice->rowId()))
+        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+    if (InvoiceRegistry::isAnnulled(db, series, number))
+        throw DatabaseError(OtherError, InvoiceRegistry::annulledMessage());
+    if (!InvoiceRegistry::isRegistered(db, series, number))
+        throw DatabaseError(OtherError, InvoiceRegistry::notRegisteredMessage());
+    if (moneyCollected(db, *invoice))
+        return RemoveResult::Collected;
+    undo(db, series, number, invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper(), true);
+    InvoiceRegistry::registerAnnulment(db, series, number);
+    tx.commit();
+    return RemoveResult::Annulled;
+}
+
+Invoices::RemoveResult Invoices::remove(Database &db, const QString &series, double number, const QString &logWindow)
+{
+    if (annulsInsteadOfDeleting(db, series, number))
+        return annul(db, series, number);
+    Transaction tx(db);
+    const auto invoice = StoredRow::read(db, QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")},
+                                         {series, number}, true);
+    if (!invoice)
+        return RemoveResult::NotFound;
+    // Only invoices of notes and direct invoices are deleted here.
+    const QString kind = invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper();
+    if (kind != QLatin1String("A") && kind != QLatin1String("D"))
+        return RemoveResult::Kept;
+    if (db.locker().isLockedByOther(QStringLiteral("cabfra"), invoice->rowId()))
+        throw DatabaseError(RecordLocked, QStringLiteral("Registro bloqueado por otro usuario."));
+    if (moneyCollected(db, *invoice))
+        return RemoveResult::Collected;
+
+    undo(db, series, number, kind, false);
 
     TableComponent invoices(db, QStringLiteral("cabfra"));
     invoices.setPageSize(2);

@@ -6,6 +6,7 @@
 #include "dialect.h"
 #include "documentparameters.h"
 #include "documenttotals.h"
+#include "invoiceregistry.h"
 #include "invoices.h"
 #include "invoiceseries.h"
 #include "record.h"
@@ -211,6 +212,9 @@ NoteInvoicing::Result NoteInvoicing::invoice(Database &db, const Request &reques
     RowWriter(db, collections).insert(row);
     db.noteChanged(collections.sqlName());
 
+    // Under VERI*FACTU the invoice is registered in this transaction, its
+    // record chained after the series' lock.
+    InvoiceRegistry::registerIssue(db, request.series, number);
     InvoiceSeries::reserve(db, request.series, number);
     tx.commit();
     return {request.series, number, int(billed.size()), amounts.total};

@@ -208,6 +208,10 @@ TableRepair::Rebuild TableRepair::rebuild(const QString &table, const Progress &
     // The key's unique index first: it is what leaves a repeated key out.
     for (const QString &sql : builder.createIndexes(def))
         m_db.exec(sql);
+    if (def.appendOnly) {
+        for (const QString &sql : dialect.appendOnlyGuard(table))
+            m_db.exec(sql);
+    }
     QStringList columns{Dialect::quote(rowIdColumn())};
     for (const FieldDef &f : def.fields)
         columns << Dialect::quote(f.name);

@@ -2,6 +2,7 @@
 // the declared widths and types on the way in and out.
 
 #include "database.h"
+#include "databaseerror.h"
 #include "dialect.h"
 #include "schemabuilder.h"
 #include "schemacatalog.h"
@@ -93,7 +94,7 @@ private Q_SLOTS:
     void catalogIsComplete()
     {
         const SchemaCatalog &c = SchemaCatalog::instance();
-        QCOMPARE(c.tables().size(), 59);
+        QCOMPARE(c.tables().size(), 64);
         QVERIFY(c.table(QStringLiteral("CABALB.DB")));
         QCOMPARE(c.table(QStringLiteral("347.db"))->sqlName(), QStringLiteral("347"));
         QCOMPARE(c.table(QStringLiteral("Poblaciones.DB"))->sqlName(), QStringLiteral("poblaciones"));
@@ -208,6 +209,41 @@ private Q_SLOTS:
         c.setValue(QStringLiteral("Descripcion"), QString(QString(19, QLatin1Char('a')) + QStringLiteral("\U0001F9B7")));
         c.post();
         QCOMPARE(c.asString(QStringLiteral("Descripcion")), QString(19, QLatin1Char('a')));
+    }
+
+    // Every append-only table takes new rows and refuses, at the engine,
+    // changing or deleting them, whoever asks; creating the schema again
+    // keeps the guard.
+    void appendOnlyTablesRefuseChangesAndDeletions()
+    {
+        SchemaBuilder::create(*m_company, DatabaseKind::Company);
+        int guarded = 0;
+        for (const TableDef *def : SchemaCatalog::instance().tables(DatabaseKind::Company)) {
+            if (!def->appendOnly)
+                continue;
+            ++guarded;
+            const QString t = Dialect::quote(def->sqlName());
+            // A number field holds the marker on both engines.
+            const auto number = std::find_if(def->fields.cbegin(), def->fields.cend(),
+                                             [](const FieldDef &f) { return f.type == FieldType::Float; });
+            QVERIFY(number != def->fields.cend());
+            const QString first = Dialect::quote(number->name);
+            m_company->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t, first), {424242});
+            const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(t, first);
+            const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, first);
+            for (const auto &[sql, params] : {std::pair{update, QVariantList{1, 424242}}, std::pair{remove, QVariantList{424242}}}) {
+                bool refused = false;
+                try {
+                    m_company->exec(sql, params);
+                } catch (const DatabaseError &e) {
+                    refused = e.message().contains(Dialect::appendOnlyMessage()) || e.detail().contains(Dialect::appendOnlyMessage());
+                }
+                QVERIFY2(refused, qPrintable(def->sqlName() + QLatin1Char(' ') + sql));
+            }
+            const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t, first);
+            QCOMPARE(m_company->scalar(count, {424242}).toInt(), 1);
+        }
+        QVERIFY(guarded >= 2);
     }
 
 private:

@@ -3,6 +3,7 @@
 // company created, filled, exported, queried and deleted.
 
 #include "database.h"
+#include "dialect.h"
 #include "testenvironment.h"
 #include "workspace.h"
 
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void collectionsFromTheCommandLine();
     void nightlyBackupAndRestore();
     void directInvoice();
+    void verifactuFromTheCommandLine();
 
 private:
     Run admin(const QStringList &arguments);
@@ -347,6 +350,85 @@ void TestMolvarAdmin::directInvoice()
     QCOMPARE(r.err, QStringLiteral("molvar-admin: Referencia no válida: XX (línea 1)\n"));
     r = admin({QStringLiteral("sql"), code, QStringLiteral("SELECT COUNT(*) AS n FROM cabfra")});
     QCOMPARE(r.out, QStringLiteral("n\n1\n"));
+}
+
+// VERI*FACTU: a new company starts with it on; turned on in an existing
+// one, invoices are registered, verified, exported, annulled instead of
+// deleted and rectified; a record changed behind the program's back makes
+// `verify` fail at that record.
+void TestMolvarAdmin::verifactuFromTheCommandLine()
+{
+    m_env->createCompany();
+    const QString code = QStringLiteral("0001");
+    Run r = admin({QStringLiteral("company"), QStringLiteral("create"), QStringLiteral("0009"), QStringLiteral("Nuevo"),
+                   QStringLiteral("2027")});
+    QCOMPARE(r.exitCode, 0);
+    r = admin({QStringLiteral("sql"), QStringLiteral("0009"), QStringLiteral("SELECT \"Activo\" FROM vfconfig")});
+    QCOMPARE(r.out, QStringLiteral("Activo\nS\n"));
+
+    const auto import = [&](const QString &table, const QByteArray &csv) {
+        const QString path = m_files.filePath(table + QStringLiteral(".csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(csv);
+        f.close();
+        const Run run = admin({QStringLiteral("import"), code, table, path});
+        QCOMPARE(run.err, QString());
+    };
+    import(QStringLiteral("seriesfras"), "Codigo,Numero,aiva\nA,120,S\n");
+    import(QStringLiteral("parametros"), "Ivan,CIF,RAZONSOCIAL\n21,B12345678,Laboratorio Dental S.L.\n");
+    import(QStringLiteral("dentistas"), "Codigo,Nombre,Nif,Iva\n3,Clínica Sol,B87654321,G\n");
+    import(QStringLiteral("cabalb"), "Serie,Albaran,Fecha,Cliente,Marca,Factura,Base1,Fc\n"
+                                     "A,1,2026-11-10,3,S,0,100,2026-11-10\nA,2,2026-11-20,3,S,0,50,2026-11-20\n");
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("on"), code});
+    QCOMPARE(r.err, QString());
+    const auto invoiceNote = [&](const QString &until) {
+        return admin({QStringLiteral("invoice"), QStringLiteral("notes"), code, QStringLiteral("--clinic"), QStringLiteral("3"),
+                      QStringLiteral("--date"), QStringLiteral("2026-12-01"), QStringLiteral("--until"), until});
+    };
+    QCOMPARE(invoiceNote(QStringLiteral("2026-11-15")).out, QStringLiteral("A 120 3 121.00\n"));
+    QCOMPARE(invoiceNote(QStringLiteral("2026-11-30")).out, QStringLiteral("A 121 3 60.50\n"));
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("url"), code, QStringLiteral("A"), QStringLiteral("120")});
+    QCOMPARE(r.out, QStringLiteral("https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR?nif=B12345678&numserie=A120"
+                                   "&fecha=01-12-2026&importe=121.00\n"));
+
+    r = admin({QStringLiteral("invoice"), QStringLiteral("delete"), code, QStringLiteral("A"), QStringLiteral("121")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("Factura anulada")));
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("rectify"), code, QStringLiteral("--reason"), QStringLiteral("R1"),
+               QStringLiteral("--differences"), QStringLiteral("--amount"), QStringLiteral("-10"), QStringLiteral("--date"),
+               QStringLiteral("2026-12-02"), QStringLiteral("A"), QStringLiteral("120")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("R 1 -12.10\n"));
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("verify"), code});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("Cadena correcta: 4 registros\n"));
+
+    const QString xml = m_files.filePath(QStringLiteral("registros.xml"));
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("export"), code, QStringLiteral("--from"), QStringLiteral("2026-12-02"),
+               QStringLiteral("--out"), xml});
+    QCOMPARE(r.out, QStringLiteral("1 registros\n"));
+    QFile written(xml);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray document = written.readAll();
+    QVERIFY(document.contains("<sum1:TipoFactura>R1</sum1:TipoFactura>"));
+    QVERIFY(document.contains("<sum1:NumSerieFactura>A120</sum1:NumSerieFactura>"));
+
+    // Behind the program's back: the guard dropped, an amount changed.
+    {
+        auto db = m_env->openCompany(code);
+        QStringList triggers;
+        QSqlQuery rows = db->exec(db->dialect().triggersOfTableQuery(), {QStringLiteral("vfregistro")});
+        while (rows.next())
+            triggers.append(rows.value(0).toString());
+        rows.finish();
+        for (const QString &trigger : std::as_const(triggers))
+            db->exec(db->dialect().dropTriggerStatement(trigger, QStringLiteral("vfregistro")));
+        db->exec(QStringLiteral("UPDATE vfregistro SET \"Importetotal\" = 12.1 WHERE \"Numreg\" = 2"));
+    }
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("verify"), code});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringLiteral("Cadena rota en el registro 2: la huella no corresponde a los datos del registro\n"));
 }
 
 void TestMolvarAdmin::wholeLifeOfACompany()

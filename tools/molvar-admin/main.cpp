@@ -1,10 +1,12 @@
 // molvar-admin: the lab's data from the command line - the data folder,
 // the companies, CSV import, table export, read-only queries, report files
-// to PDF, and orders taken in, closed, transferred and deleted as the
-// windows do. Exit
+// to PDF, orders taken in, closed, transferred and deleted as the
+// windows do, and the questions asked of the history (a batch's recall,
+// the receivables' ageing). Exit
 // status 0 on success; 1 with a message on standard error otherwise, and
 // the usage text when the arguments are wrong.
 
+#include "batchrecall.h"
 #include "companybackup.h"
 #include "companyservice.h"
 #include "csvimporter.h"
@@ -20,6 +22,13 @@
 #include "folderlists.h"
 #include "collections.h"
 #include "invoices.h"
+#include "chainverifier.h"
+#include "verifactusettings.h"
+#include "verificationurl.h"
+#include "recordexport.h"
+#include "rectifyinginvoices.h"
+#include "httpsubmissiontransport.h"
+#include "submissionqueue.h"
 #include "invoiceseries.h"
 #include "mailbatch.h"
 #include "mailmessage.h"
@@ -29,7 +38,9 @@
 #include "enginesettings.h"
 #include "expenseintake.h"
 #include "fonttextmeasurer.h"
+#include "insightvalues.h"
 #include "readonlylogin.h"
+#include "receivablesageing.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
 #include "reportdata.h"
@@ -57,7 +68,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QStringList>
+#include <QTextStream>
 
 #include <cmath>
 #include <cstdio>
@@ -99,7 +112,9 @@ QString usageText()
         "  order delete EMPRESA NÚMERO         borra una orden de trabajo con sus líneas\n"
         "  invoice notes EMPRESA (--clinic N | --all-clinics) [--series S] [--date AAAA-MM-DD]\n"
         "                [--until AAAA-MM-DD]  factura a cada clínica sus albaranes cerrados hasta una fecha\n"
-        "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes\n"
+        "  invoice delete EMPRESA SERIE NÚMERO borra una factura sin cobros y devuelve sus albaranes (con\n"
+        "                                      VERI*FACTU, una factura registrada se anula en lugar de borrarse)\n"
+        "  invoice issue EMPRESA SERIE NÚMERO  emite una factura directa terminada: con VERI*FACTU la registra\n"
         "  expense add EMPRESA ARCHIVO.json    registra una factura de proveedor con sus pagos pendientes\n"
         "                                      y escribe su número de apunte\n"
         "  collect EMPRESA SERIE NÚMERO IMPORTE [--date AAAA-MM-DD] [--method N]\n"
@@ -115,8 +130,30 @@ QString usageText()
         "  mail EMPRESA --to DIRECCIÓN --subject ASUNTO [--body TEXTO] [--attach ARCHIVO ...] [--from DIRECCIÓN]\n"
         "                                      envía un correo con la configuración SMTP de la empresa; estado 1\n"
         "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
+        "  verifactu on|off EMPRESA            activa (hace falta el NIF de la empresa) o desactiva VERI*FACTU\n"
+        "  verifactu verify EMPRESA            recalcula la cadena de registros; estado 1 y el primer eslabón\n"
+        "                                      roto si no es correcta\n"
+        "  verifactu url EMPRESA SERIE NÚMERO  escribe la dirección de cotejo de una factura registrada\n"
+        "  verifactu export EMPRESA [--from AAAA-MM-DD] [--to AAAA-MM-DD] --out ARCHIVO.xml\n"
+        "                                      escribe los registros en el formato XML de la AEAT (más de mil:\n"
+        "                                      ARCHIVO-2.xml, ...)\n"
+        "  verifactu rectify EMPRESA --reason R1..R5 (--differences | --substitution) --amount BASE\n"
+        "                [--vat TIPO] [--date AAAA-MM-DD] [--series S] SERIE NÚMERO [SERIE NÚMERO ...]\n"
+        "                                      emite una factura rectificativa (serie «R» por omisión)\n"
+        "  verifactu endpoint EMPRESA URL|default  el servicio de envío (por omisión el de pruebas de la AEAT)\n"
+        "  verifactu certificate EMPRESA ARCHIVO.p12  el certificado de la empresa; su contraseña, de la\n"
+        "                                      entrada estándar, va al almacén de secretos\n"
+        "  verifactu send EMPRESA              envía los registros pendientes (mil como mucho, respetando la\n"
+        "                                      espera de la AEAT); estado 1 si no se pudo enviar\n"
         "  migrate EMPRESA CARPETA [--dry-run] importa las tablas Paradox de otra instalación en una empresa\n"
         "                                      existente y vacía; con --dry-run informa sin escribir nada\n"
+        "  recall EMPRESA LOTE [--containing] [--material CÓDIGO] [--from FECHA] [--to FECHA] [--csv ARCHIVO]\n"
+        "                                      albaranes y facturas directas con ese lote, por clínica\n"
+        "                                      (--containing: lotes que contienen el texto)\n"
+        "  ageing EMPRESA [--date FECHA]       antigüedad de los cobros pendientes por clínica a una fecha\n"
+        "                                      (hoy si no se indica)\n"
+        "\n"
+        "FECHA se escribe dd/mm/aaaa o aaaa-mm-dd.\n"
         "\n"
         "EMPRESA es el código de una empresa, o «global» para las tablas globales.\n"
         "La carpeta de datos es --home, si no $MOLVAR_HOME, si no ~/Molvar; el motor\n"
@@ -243,6 +280,9 @@ void runCompany(const Workspace &ws, const QStringList &args)
             throw UsageError{QStringLiteral("año no válido: %1").arg(rest.at(2))};
         Tdm2 globals(openGlobal(ws));
         CompanyService(ws, globals).create(rest.at(0), rest.at(1), year);
+        // A new company invoices under VERI*FACTU (its NIF is asked for
+        // when it first invoices).
+        VerifactuSettings::startOn(*ws.openCompany(rest.at(0)));
         print(stdout, QStringLiteral("Empresa %1 creada\n").arg(rest.at(0)));
     } else if (action == QLatin1String("list")) {
         expectCount(rest, 0, QStringLiteral("company list"));
@@ -428,8 +468,11 @@ void runCollect(const Workspace &ws, const QStringList &args);
 void runBackup(const Workspace &ws, const QStringList &args);
 void runRestore(const Workspace &ws, const QStringList &args);
 int runVerify(const Workspace &ws, const QStringList &args);
+int runVerifactu(const Workspace &ws, const QStringList &args);
 int runMail(const Workspace &ws, const QStringList &args);
 void runMigrate(const Workspace &ws, const QStringList &args);
+void runRecall(const Workspace &ws, const QStringList &args);
+void runAgeing(const Workspace &ws, const QStringList &args);
 
 int run(const QStringList &arguments)
 {
@@ -489,8 +532,14 @@ int run(const QStringList &arguments)
         return runVerify(ws, args);
     else if (command == QLatin1String("mail"))
         return runMail(ws, args);
+    else if (command == QLatin1String("verifactu"))
+        return runVerifactu(ws, args);
     else if (command == QLatin1String("migrate"))
         runMigrate(ws, args);
+    else if (command == QLatin1String("recall"))
+        runRecall(ws, args);
+    else if (command == QLatin1String("ageing"))
+        runAgeing(ws, args);
     else
         throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
     return 0;
@@ -703,11 +752,25 @@ int runInvoice(const Workspace &ws, const QStringList &args)
         const double number = documentNumber(args.at(3));
         switch (Invoices::remove(*db, series, number, kProgram)) {
         case Invoices::RemoveResult::Removed: return 0;
+        case Invoices::RemoveResult::Annulled:
+            print(stdout, QStringLiteral("Factura anulada: registrada su anulación en VERI*FACTU\n"));
+            return 0;
         case Invoices::RemoveResult::Collected: throw DatabaseError(OtherError, Invoices::collectedMessage());
         case Invoices::RemoveResult::Kept: throw DatabaseError(OtherError, Invoices::keptMessage());
         case Invoices::RemoveResult::NotFound:
             throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
         }
+        return 0;
+    }
+    if (action == QLatin1String("issue")) {
+        expectCount(args, 4, QStringLiteral("invoice issue"));
+        auto db = openCompany(ws, args.at(1));
+        const QString series = args.at(2);
+        const double number = documentNumber(args.at(3));
+        if (!DirectInvoices::issue(*db, series, number) && !DirectInvoices::isIssued(*db, series, number)
+            && VerifactuSettings::isOn(*db))
+            throw DatabaseError(OtherError, QStringLiteral("No existe la factura %1").arg(documentText(series, number)));
+        print(stdout, QStringLiteral("Factura %1 emitida\n").arg(documentText(series, number)));
         return 0;
     }
     if (action == QLatin1String("direct")) {
@@ -900,6 +963,172 @@ void runRestore(const Workspace &ws, const QStringList &args)
 
 // verify CODE: every table checked; one line per table with its outcome
 // and what was found.
+// The secret-store key of a company's client certificate password.
+QString certificatePasswordKey(const QString &code)
+{
+    return QStringLiteral("verifactu/%1/certificado").arg(code);
+}
+
+// verifactu on|off|verify|url|export|rectify|endpoint|certificate|send: the company's setting, the verification of
+// its chain of registration records (status 1 when broken) and the
+// verification address of an invoice.
+int runVerifactu(const Workspace &ws, const QStringList &args)
+{
+    const QString action = args.value(0);
+    if (action == QLatin1String("on") || action == QLatin1String("off")) {
+        expectCount(args, 2, QStringLiteral("verifactu ") + action);
+        auto db = openCompany(ws, args.at(1));
+        VerifactuSettings::setOn(*db, action == QLatin1String("on"));
+        print(stdout, action == QLatin1String("on") ? QStringLiteral("VERI*FACTU activado\n")
+                                                    : QStringLiteral("VERI*FACTU desactivado\n"));
+        return 0;
+    }
+    if (action == QLatin1String("verify")) {
+        expectCount(args, 2, QStringLiteral("verifactu verify"));
+        auto db = openCompany(ws, args.at(1));
+        const ChainVerifier::Result result = ChainVerifier::verify(*db);
+        print(stdout, result.text() + QLatin1Char('\n'));
+        return result.sound ? 0 : 1;
+    }
+    if (action == QLatin1String("url")) {
+        expectCount(args, 4, QStringLiteral("verifactu url"));
+        auto db = openCompany(ws, args.at(1));
+        const QString url = VerificationUrl::forInvoice(*db, args.at(2), documentNumber(args.at(3)));
+        if (url.isEmpty())
+            throw DatabaseError(OtherError, QStringLiteral("La factura %1 no tiene registro VERI*FACTU")
+                                                .arg(documentText(args.at(2), documentNumber(args.at(3)))));
+        print(stdout, url + QLatin1Char('\n'));
+        return 0;
+    }
+    if (action == QLatin1String("export")) {
+        // verifactu export CODE [--from D] [--to D] --out FILE.xml: more
+        // than a thousand records go on in FILE-2.xml, FILE-3.xml, ...
+        if (args.size() < 2)
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para «verifactu export»")};
+        QDate from;
+        QDate to;
+        QString out;
+        for (int i = 2; i < args.size(); ++i) {
+            const QString option = args.at(i);
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+            const QString value = args.at(++i);
+            if (option == QLatin1String("--from"))
+                from = dateOption(value, option);
+            else if (option == QLatin1String("--to"))
+                to = dateOption(value, option);
+            else if (option == QLatin1String("--out"))
+                out = value;
+            else
+                throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+        }
+        if (out.isEmpty())
+            throw UsageError{QStringLiteral("falta --out ARCHIVO.xml")};
+        auto db = openCompany(ws, args.at(1));
+        const QList<RegistrationRecord> records = RecordExport::select(*db, from, to);
+        const QList<QByteArray> documents = RecordExport::documents(*db, records);
+        for (int i = 0; i < documents.size(); ++i) {
+            QString path = out;
+            if (i > 0) {
+                const QFileInfo info(out);
+                path = info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1.").arg(i + 1) + info.suffix());
+            }
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(documents.at(i)) != documents.at(i).size() || !file.flush())
+                throw DatabaseError(OtherError, QStringLiteral("No se puede escribir %1").arg(path));
+        }
+        print(stdout, QStringLiteral("%1 registros\n").arg(records.size()));
+        return 0;
+    }
+    if (action == QLatin1String("rectify")) {
+        // verifactu rectify CODE --reason R1 (--differences|--substitution)
+        // --amount BASE [--vat RATE] [--date D] [--series S] SERIES NUMBER ...
+        if (args.size() < 2)
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para «verifactu rectify»")};
+        RectifyingInvoices::Request request;
+        request.date = QDate::currentDate();
+        bool method = false;
+        bool amount = false;
+        QStringList positional;
+        for (int i = 2; i < args.size(); ++i) {
+            const QString option = args.at(i);
+            if (option == QLatin1String("--differences") || option == QLatin1String("--substitution")) {
+                request.method = option == QLatin1String("--differences") ? RectifyingInvoices::Method::Differences
+                                                                          : RectifyingInvoices::Method::Substitution;
+                method = true;
+                continue;
+            }
+            if (!option.startsWith(QLatin1String("--"))) {
+                positional.append(option);
+                continue;
+            }
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+            const QString value = args.at(++i);
+            if (option == QLatin1String("--reason")) {
+                request.reason = value.toUpper();
+            } else if (option == QLatin1String("--amount")) {
+                request.amount = amountArgument(value);
+                amount = true;
+            } else if (option == QLatin1String("--vat")) {
+                request.vat = amountArgument(value);
+            } else if (option == QLatin1String("--date")) {
+                request.date = dateOption(value, option);
+            } else if (option == QLatin1String("--series")) {
+                request.series = value;
+            } else {
+                throw UsageError{QStringLiteral("opción desconocida: %1").arg(option)};
+            }
+        }
+        if (!method || !amount || positional.isEmpty() || positional.size() % 2 != 0)
+            throw UsageError{QStringLiteral("indique --differences o --substitution, --amount y las facturas (SERIE NÚMERO)")};
+        for (int i = 0; i < positional.size(); i += 2)
+            request.rectified.append({positional.at(i), documentNumber(positional.at(i + 1))});
+        auto db = openCompany(ws, args.at(1));
+        print(stdout, RectifyingInvoices::issue(*db, request).text() + QLatin1Char('\n'));
+        return 0;
+    }
+    if (action == QLatin1String("endpoint")) {
+        // verifactu endpoint CODE URL|default
+        expectCount(args, 3, QStringLiteral("verifactu endpoint"));
+        auto db = openCompany(ws, args.at(1));
+        SubmissionQueue::setEndpoint(*db, args.at(2) == QLatin1String("default") ? QString() : args.at(2));
+        print(stdout, SubmissionQueue::endpoint(*db) + QLatin1Char('\n'));
+        return 0;
+    }
+    if (action == QLatin1String("certificate")) {
+        // verifactu certificate CODE FILE.p12: its password is read from
+        // the first line of standard input and kept in the secret store.
+        expectCount(args, 3, QStringLiteral("verifactu certificate"));
+        auto db = openCompany(ws, args.at(1));
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        const QString settingsFolder = FolderLists::settingsFolder();
+        if (!SecretStore(settingsFolder).write(certificatePasswordKey(args.at(1)), password))
+            throw DatabaseError(OtherError, QStringLiteral("No se puede guardar la contraseña del certificado"));
+        SubmissionQueue::setCertificateFile(*db, QFileInfo(args.at(2)).absoluteFilePath());
+        print(stdout, QStringLiteral("Certificado guardado\n"));
+        return 0;
+    }
+    if (action == QLatin1String("send")) {
+        // verifactu send CODE: one submission of the pending records;
+        // status 1 when the service could not be reached or refused it.
+        expectCount(args, 2, QStringLiteral("verifactu send"));
+        auto db = openCompany(ws, args.at(1));
+        const QString settingsFolder = FolderLists::settingsFolder();
+        HttpSubmissionTransport transport(SubmissionQueue::certificateFile(*db),
+                                          SecretStore(settingsFolder).read(certificatePasswordKey(args.at(1))));
+        const SubmissionQueue::Result result = SubmissionQueue::send(*db, transport);
+        print(stdout, result.text() + QLatin1Char('\n'));
+        return result.outcome == SubmissionQueue::Outcome::NetworkDown
+                || result.outcome == SubmissionQueue::Outcome::Refused
+            ? 1
+            : 0;
+    }
+    throw UsageError{QStringLiteral("falta la orden de «verifactu»: on, off, verify, url, export, rectify, endpoint, "
+                                    "certificate o send")};
+}
+
 int runVerify(const Workspace &ws, const QStringList &args)
 {
     expectCount(args, 1, QStringLiteral("verify"));
@@ -987,6 +1216,106 @@ int runMail(const Workspace &ws, const QStringList &args)
     }
     print(stderr, QStringLiteral("%1: no se ha enviado el correo: %2\n").arg(kProgram, result.detail));
     return 1;
+}
+
+// A date in either of the forms users type: "dd/mm/aaaa" or "aaaa-mm-dd".
+QDate typedDateOption(const QString &option, const QString &value)
+{
+    const QDate date = InsightValues::parseDate(value);
+    if (!date.isValid())
+        throw UsageError{QStringLiteral("fecha no válida para %1: %2 (dd/mm/aaaa o aaaa-mm-dd)").arg(option, value)};
+    return date;
+}
+
+// A read-only session on a company's data, for the commands that only read.
+std::unique_ptr<ReadOnlySession> readOnlyCompany(const Workspace &ws, const QString &code)
+{
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    return std::make_unique<ReadOnlySession>(ws.engine(), DatabaseKind::Company, ws.companyLocation(code),
+                                             ReadOnlySession::Limits{});
+}
+
+// recall CODE LOTE [--containing] [--material CODE] [--from DATE] [--to DATE] [--csv FILE]
+void runRecall(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    BatchRecall::Query query;
+    QString csv;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--containing")) {
+            query.match = BatchRecall::Match::Containing;
+            continue;
+        }
+        if (!a.startsWith(QLatin1String("--"))) {
+            positional.append(a);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw UsageError{QStringLiteral("falta el valor de %1").arg(a)};
+        const QString value = args.at(++i);
+        if (a == QLatin1String("--material")) {
+            bool ok = false;
+            const double code = value.toDouble(&ok);
+            if (!ok)
+                throw UsageError{QStringLiteral("código de material no válido: %1").arg(value)};
+            query.material = code;
+        } else if (a == QLatin1String("--from")) {
+            query.from = typedDateOption(a, value);
+        } else if (a == QLatin1String("--to")) {
+            query.to = typedDateOption(a, value);
+        } else if (a == QLatin1String("--csv")) {
+            csv = value;
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        }
+    }
+    expectCount(positional, 2, QStringLiteral("recall"));
+    query.batch = positional.at(1);
+    BatchRecall::check(query);
+    const auto session = readOnlyCompany(ws, positional.at(0));
+    const QList<BatchRecall::Row> rows = BatchRecall::find(*session, query);
+    const QList<BatchRecall::ClinicGroup> groups = BatchRecall::byClinic(rows);
+    if (!csv.isEmpty()) {
+        QSaveFile file(csv);
+        if (!file.open(QIODevice::WriteOnly) || !BatchRecall::writeCsv(rows, file) || !file.commit())
+            throw DatabaseError(OtherError, QStringLiteral("No se puede escribir %1: %2").arg(csv, file.errorString()));
+    } else {
+        QString text;
+        const QStringList titles = BatchRecall::columnTitles().mid(2);
+        for (const BatchRecall::ClinicGroup &g : groups) {
+            text += QStringLiteral("Clínica %1 %2\n").arg(InsightValues::code(g.clinic), g.clinicName);
+            text += titles.join(QLatin1Char('\t')) + QLatin1Char('\n');
+            for (const BatchRecall::Row &r : g.rows)
+                text += BatchRecall::cells(r).mid(2).join(QLatin1Char('\t')) + QLatin1Char('\n');
+            text += QLatin1Char('\n');
+        }
+        print(stdout, text);
+    }
+    print(stdout, BatchRecall::summary(rows.size(), groups.size()) + QLatin1Char('\n'));
+}
+
+// ageing CODE [--date DATE]
+void runAgeing(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    QDate date = QDate::currentDate();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--date")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(a)};
+            date = typedDateOption(a, args.at(++i));
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        } else {
+            positional.append(a);
+        }
+    }
+    expectCount(positional, 1, QStringLiteral("ageing"));
+    const auto session = readOnlyCompany(ws, positional.at(0));
+    print(stdout, ReceivablesAgeing::text(ReceivablesAgeing::at(*session, date)));
 }
 
 } // namespace

@@ -16,10 +16,12 @@
 #include "invoicingwindows.h"
 #include "moneywindows.h"
 #include "maintenancewindows.h"
+#include "insightwindows.h"
 #include "migrationwindows.h"
 #include "planningwindows.h"
 #include "masterswindows.h"
 #include "messagingwindows.h"
+#include "catalogwindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
 #include "startupfailure.h"
@@ -97,8 +99,10 @@ int main(int argc, char *argv[])
         MoneyWindows::registerAll();
         MaintenanceWindows::registerAll();
         MigrationWindows::registerAll();
+        InsightWindows::registerAll();
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
+        CatalogWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);

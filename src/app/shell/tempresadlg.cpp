@@ -18,6 +18,7 @@
 #include "tablecomponent.h"
 #include "tdm1.h"
 #include "tdm2.h"
+#include "verifactusettings.h"
 #include "windowregistry.h"
 #include "workspace.h"
 
@@ -269,6 +270,11 @@ QWidget *Tempresadlg::buildTopArea()
         invoicingGrid->addWidget(number, i, 1);
         invoicingGrid->addWidget(tax, i, 2);
     }
+    m_verifactu = new QCheckBox(QStringLiteral("VERI*FACTU"), invoicing);
+    m_verifactu->setObjectName(QStringLiteral("verifactu"));
+    m_verifactu->setToolTip(QStringLiteral("Cada factura emitida se registra encadenada para la AEAT; "
+                                           "necesita el NIF de la empresa"));
+    invoicingGrid->addWidget(m_verifactu, int(series.size()), 0, 1, 3);
 
     auto *right = new QVBoxLayout;
     right->addWidget(logoBox);
@@ -499,6 +505,11 @@ void Tempresadlg::beginShowing()
     }
     m_binder->setTable(table);
     m_binder->load();
+    try {
+        m_verifactu->setChecked(table && VerifactuSettings::isOn(table->database()));
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
     showLogo();
     loadEmailSettings();
     m_name->setFocus(Qt::OtherFocusReason);
@@ -618,6 +629,14 @@ void Tempresadlg::done(int result)
                 PromptService::instance().showError(e);
                 m_name->setFocus(Qt::OtherFocusReason);
                 return;
+            }
+            // The setting once the NIF it needs is stored; refused, the
+            // parameters stay saved and the reason is shown.
+            try {
+                if (m_verifactu->isChecked() != VerifactuSettings::isOn(table->database()))
+                    VerifactuSettings::setOn(table->database(), m_verifactu->isChecked());
+            } catch (const DatabaseError &e) {
+                PromptService::instance().showError(e);
             }
         } else {
             table->cancel();

@@ -119,6 +119,9 @@ private:
     QLineEdit *m_password = nullptr;
     QCheckBox *m_ssl = nullptr;
     QCheckBox *m_gmail = nullptr;
+    // VERI*FACTU, stored apart from the parameters record
+    // (VerifactuSettings) once the record is posted.
+    QCheckBox *m_verifactu = nullptr;
     QComboBox *m_mode = nullptr;
 
     QPushButton *m_ok = nullptr;

@@ -3,15 +3,19 @@
 #include "directinvoices.h"
 
 #include "companysession.h"
+#include "databaseerror.h"
 #include "documentparameters.h"
+#include "invoiceregistry.h"
 #include "invoices.h"
 #include "noteinvoiceopener.h"
 #include "promptservice.h"
 #include "record.h"
+#include "standardquestions.h"
 #include "tablecomponent.h"
 #include "tdlgfraauto.h"
 
 #include <QDate>
+#include <QDialog>
 
 namespace molvar {
 
@@ -62,9 +66,27 @@ void InvoiceLists::remove(TableComponent &invoices)
     const Invoices::RemoveResult result =
         Invoices::remove(invoices.database(), invoice.asString(QStringLiteral("SERIE")),
                          invoice.asFloat(QStringLiteral("Numfra")), deleteWindowName());
+    // Under VERI*FACTU a registered invoice is annulled instead (the
+    // question said so).
     if (result == Invoices::RemoveResult::Collected)
         PromptService::instance().showMessage(Invoices::collectedCaption(), Invoices::collectedMessage(),
                                               PromptService::Icon::Warning);
+}
+
+bool InvoiceLists::confirmRemove(TableComponent &invoices)
+{
+    const QString series = invoices.asString(QStringLiteral("SERIE"));
+    const double number = invoices.asFloat(QStringLiteral("Numfra"));
+    if (!Invoices::annulsInsteadOfDeleting(invoices.database(), series, number))
+        return StandardQuestions::confirmDelete();
+    if (InvoiceRegistry::isAnnulled(invoices.database(), series, number)) {
+        PromptService::instance().showMessage(QStringLiteral("Aviso"), InvoiceRegistry::annulledMessage(),
+                                              PromptService::Icon::Warning);
+        return false;
+    }
+    return PromptService::instance().askYesNo(QStringLiteral("Anular factura"),
+                                              Invoices::annulQuestion(InvoiceRegistry::printedNumber(series, number)),
+                                              PromptService::Icon::Question, PromptService::Answer::No);
 }
 
 ListWindowDef InvoiceLists::invoices(CompanySession &session)
@@ -131,18 +153,34 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
         else
             newDirectInvoice(invoices);
     };
-    s.editor = [&session](TableComponent &invoices, QWidget *parent) -> QDialog * {
+    // A direct invoice is complete when its editor is accepted: then it is
+    // issued (registered under VERI*FACTU) and no longer changes.
+    const auto issuing = [](QDialog *editor, TableComponent &invoices) -> QDialog * {
+        if (editor) {
+            QObject::connect(editor, &QDialog::accepted, editor, [&invoices] {
+                try {
+                    DirectInvoices::issue(invoices.database(), invoices.asString(QStringLiteral("SERIE")),
+                                          invoices.asFloat(QStringLiteral("Numfra")));
+                } catch (const DatabaseError &e) {
+                    PromptService::instance().showError(e);
+                }
+            });
+        }
+        return editor;
+    };
+    s.editor = [&session, issuing](TableComponent &invoices, QWidget *parent) -> QDialog * {
         switch (invoices.state()) {
         case TableComponent::State::Insert:
-            return directEditor() ? directEditor()(session, invoices, parent) : nullptr;
+            return directEditor() ? issuing(directEditor()(session, invoices, parent), invoices) : nullptr;
         case TableComponent::State::Edit:
             if (isDirect(invoices))
-                return directEditor() ? directEditor()(session, invoices, parent) : nullptr;
+                return directEditor() ? issuing(directEditor()(session, invoices, parent), invoices) : nullptr;
             return new Tdlgfraauto(session, invoices, parent);
         default:
             return nullptr;
         }
     };
+    s.confirmDelete = &InvoiceLists::confirmRemove;
     s.remove = &InvoiceLists::remove;
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {

@@ -58,6 +58,9 @@ public:
 
     // "Eliminar" on the invoice current in `invoices`, after the question.
     static void remove(TableComponent &invoices);
+    // The question before "Eliminar": the standard one, or under
+    // VERI*FACTU, for a registered invoice, whether to annul it.
+    static bool confirmRemove(TableComponent &invoices);
 
     static QString deleteWindowName() { return QStringLiteral("brwfactura"); }
 };

@@ -254,10 +254,11 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("Ordenes de trabajo"), QStringLiteral("Albaranes clinicas"),
                               QStringLiteral("Mantenimiento facturas"), QStringLiteral("Planificación trabajos"),
                               QStringLiteral("Facturas de gastos"), QStringLiteral("Movimientos de caja"),
-                              QStringLiteral("Cobros pendientes"), QStringLiteral("Pagos pendientes")}));
+                              QStringLiteral("Cobros pendientes"), QStringLiteral("Pagos pendientes"),
+                              QStringLiteral("Buscar lote")}));
         QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Informes"))),
                  QStringList({QStringLiteral("Informes predefinidos"), QStringLiteral("Plantillas"),
-                              QStringLiteral("Generador de informes")}));
+                              QStringLiteral("Generador de informes"), QStringLiteral("Antigüedad de saldos")}));
         QCOMPARE(itemsOf(menuNamed(bar, QStringLiteral("Utilidades"))),
                  QStringList({QStringLiteral("Configurar impresoras"), QStringLiteral("Copias de seguridad"),
                               QStringLiteral("Regenerar tablas"), QStringLiteral("Importar datos de otra instalación"),
@@ -281,6 +282,7 @@ private Q_SLOTS:
         QTest::newRow("Planificación trabajos") << QStringLiteral("Planificación trabajos") << false;
         QTest::newRow("Copias de seguridad") << QStringLiteral("Copias de seguridad") << false;
         QTest::newRow("Simulador prestamo") << QStringLiteral("Simulador prestamo") << false;
+        QTest::newRow("Buscar lote") << QStringLiteral("Buscar lote") << false;
         QTest::newRow("Cambio empresa") << QStringLiteral("Cambio empresa") << true;
         QTest::newRow("Pagos pendientes") << QStringLiteral("Pagos pendientes") << true;
         QTest::newRow("Ayuda") << QStringLiteral("Ayuda") << true;
