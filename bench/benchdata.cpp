@@ -118,6 +118,9 @@ void BenchData::prepare()
         maintenance(engine, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {engine.database}, &exists);
         if (!exists) // the name comes from the environment of whoever runs the benchmarks
             maintenance(engine, QStringLiteral("CREATE DATABASE \"%1\"").arg(engine.database));
+        // User queries (the batch recall) run as a login that can only read,
+        // made by the workspace's initialisation, as molvar-admin init does.
+        engine.readOnlyUser = engine.database + QStringLiteral("_lectura");
         err() << QStringLiteral("PostgreSQL: database %1 on %2:%3").arg(engine.database, engine.host).arg(engine.port)
               << Qt::endl;
     }
@@ -221,6 +224,8 @@ void BenchData::release()
     if (!m_dropDatabase.isEmpty()) {
         try {
             maintenance(engine, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_dropDatabase));
+            // Its privileges went with the database.
+            maintenance(engine, QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_dropDatabase + QStringLiteral("_lectura")));
         } catch (const std::exception &e) {
             err() << QStringLiteral("Could not drop %1: %2").arg(m_dropDatabase, QString::fromUtf8(e.what())) << Qt::endl;
         }
