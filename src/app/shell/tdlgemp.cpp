@@ -3,7 +3,10 @@
 #include "companyservice.h"
 #include "companysession.h"
 #include "databaseerror.h"
+#include "database.h"
 #include "promptservice.h"
+#include "verifactusettings.h"
+#include "workspace.h"
 
 #include <QApplication>
 #include <QDate>
@@ -104,6 +107,9 @@ void Tdlgemp::accept()
             m_progress->setMaximum(total);
             m_progress->setValue(done);
         });
+        // A new company invoices under VERI*FACTU; its NIF is asked for
+        // when it first invoices.
+        VerifactuSettings::startOn(*m_session.workspace().openCompany(code));
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
         m_code->setFocus();

@@ -13,6 +13,8 @@
 #include "standardquestions.h"
 #include "tablecomponent.h"
 #include "tdlgfraauto.h"
+#include "tdm1.h"
+#include "verifactusettings.h"
 
 #include <QDate>
 #include <QDialog>
@@ -182,6 +184,9 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
     };
     s.confirmDelete = &InvoiceLists::confirmRemove;
     s.remove = &InvoiceLists::remove;
+    // Under VERI*FACTU an issued invoice is annulled, never deleted.
+    if (session.company() && VerifactuSettings::isOn(session.company()->database()))
+        s.removeText = QStringLiteral("Anular");
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
         {QStringLiteral("Imprimir"), {}, false},

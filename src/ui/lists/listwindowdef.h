@@ -69,6 +69,9 @@ struct ListWindowDef
     // The question before a delete, asked with the component on the record
     // to delete; true deletes. Empty: the standard question.
     std::function<bool(TableComponent &)> confirmDelete;
+    // The caption of the delete command ("Anular" where records are
+    // annulled instead of deleted).
+    QString removeText = QStringLiteral("Eliminar");
     // The delete itself, with the component on the record, once the
     // question was answered Yes. Empty: the component's remove().
     std::function<void(TableComponent &)> remove;

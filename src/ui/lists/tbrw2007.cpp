@@ -254,7 +254,7 @@ void Tbrw2007::buildPanels()
     left->addLayout(options);
     QPushButton *add = commandButton(QStringLiteral("Añadir"), m_leftPanel, options);
     QPushButton *modify = commandButton(QStringLiteral("Modificar"), m_leftPanel, options);
-    QPushButton *remove = commandButton(QStringLiteral("Eliminar"), m_leftPanel, options);
+    QPushButton *remove = commandButton(m_def.removeText, m_leftPanel, options);
     for (const ListWindowDef::Command &command : std::as_const(m_def.commands)) {
         QPushButton *b = commandButton(command.text, m_leftPanel, options);
         b->setEnabled(command.enabled && bool(command.run));

@@ -8,6 +8,7 @@
 #include "database.h"
 #include "tdm1.h"
 #include "tdm2.h"
+#include "verifactusettings.h"
 #include "workspace.h"
 
 #include <QHeaderView>
@@ -222,6 +223,8 @@ private Q_SLOTS:
         QCOMPARE(list.grid()->item(2, 2)->text(), QStringLiteral("2027"));
         QVERIFY(m_lab->env.workspace().companyExists(QStringLiteral("0003")));
         QVERIFY(m_lab->prompts.prompts().isEmpty());
+        // A company made in the program invoices under VERI*FACTU.
+        QVERIFY(VerifactuSettings::isOn(*m_lab->env.workspace().openCompany(QStringLiteral("0003"))));
     }
 
     void anExistingCodeKeepsTheDialogOpen()
