@@ -44,6 +44,12 @@
 #include "schemabuilder.h"
 #include "secretstore.h"
 #include "shippedreports.h"
+#include "startertemplates.h"
+#include "documentrenderer.h"
+#include "declarationnumber.h"
+#include "printeddocument.h"
+#include "printkind.h"
+#include "templatecatalog.h"
 #include "tablecomponent.h"
 #include "tablerepair.h"
 #include "tableexporter.h"
@@ -89,6 +95,10 @@ QString usageText()
         "  report EMPRESA ARCHIVO.qr2 --pdf SALIDA.pdf [--param NOMBRE=VALOR ...]\n"
         "                                      imprime un informe en un PDF (ARCHIVO: una ruta o un\n"
         "                                      nombre de la carpeta REPORT)\n"
+        "  print EMPRESA (note|declaration|order|invoice|invoice-declaration) [SERIE] NÚMERO --pdf SALIDA.pdf\n"
+        "        [--template ARCHIVO]          imprime un documento en un PDF con la plantilla que los diálogos\n"
+        "                                      proponen (la orden de trabajo, sin serie); la declaración toma\n"
+        "                                      su número la primera vez\n"
         "  demo EMPRESA [--notes N] [--seed S]  llena una empresa vacía con datos de demostración\n"
         "  note add EMPRESA ARCHIVO.json       toma un albarán (cabecera y «lineas») y escribe su serie y número\n"
         "  note close EMPRESA SERIE NÚMERO     cierra un albarán abierto\n"
@@ -208,8 +218,16 @@ void runInit(const Workspace &ws, const QStringList &args)
         for (const CompanyService::Company &c : CompanyService(ws, globals).list())
             SchemaBuilder::create(*ws.openCompany(c.code), DatabaseKind::Company);
     }
-    // The shipped report files; those the lab already has are kept.
+    // The shipped report files and the starter templates; those the lab
+    // already has are kept. A company with an empty template catalogue gets
+    // the starter entries.
     ShippedReports::install(ws.folder().reportFolder());
+    StarterTemplates::install(ws.folder().reportFolder());
+    {
+        Tdm2 globals(openGlobal(ws));
+        for (const CompanyService::Company &c : CompanyService(ws, globals).list())
+            StarterTemplates::fillCatalogue(*ws.openCompany(c.code));
+    }
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
     if (ws.engine().engine != Engine::Postgresql)
         return;
@@ -243,6 +261,7 @@ void runCompany(const Workspace &ws, const QStringList &args)
             throw UsageError{QStringLiteral("año no válido: %1").arg(rest.at(2))};
         Tdm2 globals(openGlobal(ws));
         CompanyService(ws, globals).create(rest.at(0), rest.at(1), year);
+        StarterTemplates::fillCatalogue(*ws.openCompany(rest.at(0)));
         print(stdout, QStringLiteral("Empresa %1 creada\n").arg(rest.at(0)));
     } else if (action == QLatin1String("list")) {
         expectCount(rest, 0, QStringLiteral("company list"));
@@ -419,6 +438,76 @@ void runReport(const Workspace &ws, const QStringList &args)
     print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(document.pages.size()));
 }
 
+// A document printed without windows, with the template the print dialogs
+// would preselect (or --template), to a PDF file.
+void runPrint(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    QString pdf;
+    QString templateFile;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--pdf") || a == QLatin1String("--template")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el archivo después de %1").arg(a)};
+            (a == QLatin1String("--pdf") ? pdf : templateFile) = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        } else {
+            positional.append(a);
+        }
+    }
+    if (positional.size() < 2)
+        throw UsageError{QStringLiteral("faltan la empresa y el documento de «print»")};
+    const std::optional<PrintKind> kind = PrintKinds::fromWord(positional.at(1));
+    if (!kind)
+        throw UsageError{QStringLiteral("documento desconocido: %1 (note, declaration, order, invoice o invoice-declaration)")
+                             .arg(positional.at(1))};
+    const bool withSeries = *kind != PrintKind::WorkOrder;
+    expectCount(positional, withSeries ? 4 : 3, QStringLiteral("print ") + positional.at(1));
+    if (pdf.isEmpty())
+        throw UsageError{QStringLiteral("falta --pdf SALIDA.pdf")};
+    const QString series = withSeries ? positional.at(2).trimmed().toUpper() : QString();
+    if (withSeries && (series.size() != 1 || !series.at(0).isLetterOrNumber()))
+        throw UsageError{QStringLiteral("serie no válida: %1").arg(positional.at(2))};
+    bool ok = false;
+    const QString numberText = positional.last();
+    const double number = numberText.toDouble(&ok);
+    if (!ok || number < 1 || number != std::floor(number))
+        throw UsageError{QStringLiteral("número no válido: %1").arg(numberText)};
+
+    const QString code = positional.at(0);
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString reportFolder = ws.folder().reportFolder();
+    QString path;
+    PrintedDocument document;
+    {
+        std::unique_ptr<Database> db = ws.openCompany(code);
+        document = PrintedDocument::load(*db, *kind, series, number);
+        if (!templateFile.isEmpty()) {
+            path = templateFile;
+            if (!QFileInfo::exists(path) && QFileInfo(path).isRelative())
+                path = ReportFile::resolve(reportFolder, path);
+        } else {
+            StarterTemplates::fillCatalogue(*db);
+            const QList<PrintTemplate> entries = TemplateCatalog::ofKind(*db, document.templateKind());
+            const qsizetype chosen =
+                TemplateCatalog::preselect(entries, TemplateCatalog::parameterValue(*db, document.defaultParameter()));
+            if (chosen < 0)
+                throw ReportError(QStringLiteral("No hay ninguna plantilla de tipo %1 en el catálogo").arg(document.templateKind()));
+            path = TemplateCatalog::filePath(reportFolder, entries.at(chosen));
+        }
+        if (!QFileInfo(path).isFile())
+            throw ReportError(QStringLiteral("No existe el informe %1").arg(path));
+        if (PrintKinds::isDeclaration(*kind))
+            DeclarationNumber::assign(*db, document);
+    }
+    ReadOnlySession session(ws.engine(), DatabaseKind::Company, ws.companyLocation(code), ReadOnlySession::Limits{});
+    const qsizetype pages = DocumentRenderer::writePdf(session, path, document.reportParameters(), pdf);
+    print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(pages));
+}
+
 void runDemo(const Workspace &ws, QStringList args);
 void runNote(const Workspace &ws, const QStringList &args);
 void runOrder(const Workspace &ws, const QStringList &args);
@@ -469,6 +558,8 @@ int run(const QStringList &arguments)
         runSql(ws, args);
     else if (command == QLatin1String("report"))
         runReport(ws, args);
+    else if (command == QLatin1String("print"))
+        runPrint(ws, args);
     else if (command == QLatin1String("note"))
         runNote(ws, args);
     else if (command == QLatin1String("order"))
@@ -998,7 +1089,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app;
     bool report = false;
     for (int i = 1; i < argc; ++i)
-        report = report || qstrcmp(argv[i], "report") == 0;
+        report = report || qstrcmp(argv[i], "report") == 0 || qstrcmp(argv[i], "print") == 0;
     if (report) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
