@@ -28,19 +28,14 @@
 #include "paradoximport.h"
 #include "enginesettings.h"
 #include "expenseintake.h"
-#include "fonttextmeasurer.h"
 #include "readonlylogin.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
-#include "reportdata.h"
-#include "reportdefinition.h"
 #include "reportdocument.h"
 #include "reporterror.h"
 #include "reportfile.h"
-#include "reportlayout.h"
-#include "reportparameters.h"
 #include "reportpdf.h"
-#include "reportquery.h"
+#include "reportrun.h"
 #include "schemabuilder.h"
 #include "secretstore.h"
 #include "shippedreports.h"
@@ -412,11 +407,11 @@ void runReport(const Workspace &ws, const QStringList &args)
         path = ReportFile::resolve(ws.folder().reportFolder(), path);
     if (!QFileInfo(path).isFile())
         throw ReportError(QStringLiteral("No existe el informe %1").arg(positional.at(1)));
-    const ReportDefinition definition = ReportFile::read(path);
-    ReportParameters parameters(definition);
+    // Text values, read by ReportRun as the parameters' types say.
+    ReportRun::Request request;
+    request.path = path;
     for (const auto &[name, value] : params)
-        parameters.set(name, value);
-    const QVariantHash values = parameters.values();
+        request.parameters.insert(name, value);
 
     std::unique_ptr<ReadOnlySession> session;
     if (isGlobal(code)) {
@@ -428,12 +423,7 @@ void runReport(const Workspace &ws, const QStringList &args)
         session = std::make_unique<ReadOnlySession>(ws.engine(), DatabaseKind::Company, ws.companyLocation(code),
                                                     ReadOnlySession::Limits{});
     }
-    const ReportData data = ReportQuery::fetch(*session, definition, values);
-    FontTextMeasurer measurer;
-    ReportLayout layout(definition, data, measurer);
-    layout.setParameters(values);
-    layout.setBaseFolder(QFileInfo(path).absolutePath());
-    const ReportDocument document = layout.run();
+    const ReportDocument document = ReportRun::run(*session, request);
     ReportPdf::write(document, pdf);
     print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(document.pages.size()));
 }

@@ -20,6 +20,7 @@
 #include "planningwindows.h"
 #include "masterswindows.h"
 #include "messagingwindows.h"
+#include "reportswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
 #include "startupfailure.h"
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
         MigrationWindows::registerAll();
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
+        ReportsWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);
