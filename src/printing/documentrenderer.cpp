@@ -1,15 +1,11 @@
 #include "documentrenderer.h"
 
-#include "fonttextmeasurer.h"
-#include "reportdata.h"
 #include "reportdefinition.h"
 #include "reportdocument.h"
 #include "reporterror.h"
 #include "reportfile.h"
-#include "reportlayout.h"
-#include "reportparameters.h"
 #include "reportpdf.h"
-#include "reportquery.h"
+#include "reportrun.h"
 
 #include <QFileInfo>
 
@@ -19,23 +15,20 @@ ReportDocument DocumentRenderer::render(ReadOnlySession &session, const QString 
 {
     if (!QFileInfo(templatePath).isFile())
         throw ReportError(QStringLiteral("No existe el informe %1").arg(templatePath));
+    // A run refuses names the file does not declare: only the declared
+    // ones are given.
     const ReportDefinition definition = ReportFile::read(templatePath);
-    ReportParameters parameters(definition);
+    ReportRun::Request request;
+    request.path = templatePath;
     for (const ReportParameter &p : definition.parameters) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             if (it.key().compare(p.name, Qt::CaseInsensitive) == 0) {
-                parameters.setValue(p.name, it.value());
+                request.parameters.insert(p.name, it.value());
                 break;
             }
         }
     }
-    const QVariantHash bound = parameters.values();
-    const ReportData data = ReportQuery::fetch(session, definition, bound);
-    FontTextMeasurer measurer;
-    ReportLayout layout(definition, data, measurer);
-    layout.setParameters(bound);
-    layout.setBaseFolder(QFileInfo(templatePath).absolutePath());
-    return layout.run();
+    return ReportRun::run(session, request);
 }
 
 qsizetype DocumentRenderer::writePdf(ReadOnlySession &session, const QString &templatePath, const QVariantHash &values,
