@@ -405,7 +405,7 @@ private Q_SLOTS:
             QCOMPARE(d->windowTitle(), QStringLiteral("Facturas clinicas (Albaranes)"));
             QCOMPARE(d->box(QStringLiteral("Numfra"))->text(), QStringLiteral("120"));
             QVERIFY(d->box(QStringLiteral("Numfra"))->isReadOnly());
-            QVERIFY(!d->printButton()->isEnabled());
+            QVERIFY(d->printButton()->isEnabled());
             QCOMPARE(numbers(d->notesModel(), QStringLiteral("Albaran")), (QList<double>{1, 2}));
             QCOMPARE(d->linesModel().currentRecord(0).asString(QStringLiteral("Ref")), QStringLiteral("COR1"));
             QCOMPARE(d->featuresModel().currentRecord(0).asString(QStringLiteral("Lote")), QStringLiteral("LOTE-1"));

@@ -12,6 +12,7 @@
 #include "readonlysession.h"
 #include "reportdocument.h"
 #include "reporterror.h"
+#include "reportfile.h"
 #include "reportpdf.h"
 #include "reportpreview.h"
 #include "reportprinter.h"
@@ -22,6 +23,7 @@
 #include "workfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -128,6 +130,25 @@ void DocumentPrintDialog::open(CompanySession &session, const QString &className
     }
     DocumentPrintDialog dialog(session, definition, document, parent);
     ModalRunner::run(dialog);
+}
+
+void DocumentPrintDialog::previewFile(CompanySession &session, const QString &file, const PrintedDocument &document,
+                                      QWidget *parent)
+{
+    const Workspace &ws = session.workspace();
+    try {
+        ReadOnlySession reader(ws.engine(), DatabaseKind::Company, ws.companyLocation(session.company()->companyCode()),
+                               ReadOnlySession::Limits{});
+        ReportDocument pages = DocumentRenderer::render(reader, ReportFile::resolve(ws.folder().reportFolder(), file),
+                                                        document.reportParameters());
+        ReportPreview view(std::move(pages), QFileInfo(file).completeBaseName(), parent);
+        view.setExportFolder(WorkFolder::fromEnvironment().path());
+        ModalRunner::run(view);
+    } catch (const ReportError &e) {
+        sayError(e.message());
+    } catch (const DatabaseError &e) {
+        sayError(e.message());
+    }
 }
 
 int DocumentPrintDialog::currentTemplate() const

@@ -43,6 +43,12 @@ public:
     static void open(CompanySession &session, const QString &className, const QString &series, double number,
                      QWidget *parent = nullptr);
 
+    // The preview of the template file `file` of REPORT/ (a company
+    // parameter's value, such as Plantilla3) on `document`; the engine's
+    // messages when it cannot run.
+    static void previewFile(CompanySession &session, const QString &file, const PrintedDocument &document,
+                            QWidget *parent = nullptr);
+
     const PrintDialogDef &definition() const { return m_definition; }
     const PrintedDocument &document() const { return m_document; }
     const QList<PrintTemplate> &templates() const { return m_templates; }
