@@ -239,8 +239,8 @@ private Q_SLOTS:
             QCOMPARE(list->windowTitle(), QStringLiteral("Facturas"));
             QVERIFY(!list->button(QStringLiteral("Añadir"))->isEnabled());
             QVERIFY(list->button(QStringLiteral("Modificar"))->isEnabled());
-            QVERIFY(!list->button(QStringLiteral("Imprimir"))->isEnabled());
-            QVERIFY(!list->button(QStringLiteral("Imprimir declaración conformidad"))->isEnabled());
+            QVERIFY(list->button(QStringLiteral("Imprimir"))->isEnabled());
+            QVERIFY(list->button(QStringLiteral("Imprimir declaración conformidad"))->isEnabled());
             QVERIFY(list->button(QStringLiteral("Facturar varios albaranes"))->isEnabled());
             // Neither the keypad's "+" nor "Modificar" on a direct invoice
             // opens anything.

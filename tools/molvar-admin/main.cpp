@@ -45,6 +45,9 @@
 #include "printeddocument.h"
 #include "printkind.h"
 #include "templatecatalog.h"
+#include "documentmail.h"
+#include "printdialogdef.h"
+#include "workfolder.h"
 #include "tablecomponent.h"
 #include "tablerepair.h"
 #include "tableexporter.h"
@@ -120,6 +123,9 @@ QString usageText()
         "  mail EMPRESA --to DIRECCIÓN --subject ASUNTO [--body TEXTO] [--attach ARCHIVO ...] [--from DIRECCIÓN]\n"
         "                                      envía un correo con la configuración SMTP de la empresa; estado 1\n"
         "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
+        "       [--document (note|declaration|invoice|invoice-declaration) SERIE NÚMERO]\n"
+        "                                      con --document, el documento impreso como «print» va adjunto, con\n"
+        "                                      el asunto y el texto de su diálogo de impresión\n"
         "  migrate EMPRESA CARPETA [--dry-run] importa las tablas Paradox de otra instalación en una empresa\n"
         "                                      existente y vacía; con --dry-run informa sin escribir nada\n"
         "\n"
@@ -428,6 +434,83 @@ void runReport(const Workspace &ws, const QStringList &args)
     print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(document.pages.size()));
 }
 
+// The document named by `words` (KIND [SERIE] NUMBER; a work order has
+// no series), checked as the command line gives it.
+struct DocumentKey
+{
+    PrintKind kind = PrintKind::Note;
+    QString series;
+    double number = 0;
+};
+
+// How many words the document of `kindWord` takes, kind included.
+qsizetype documentWords(const QString &kindWord)
+{
+    const std::optional<PrintKind> kind = PrintKinds::fromWord(kindWord);
+    if (!kind)
+        throw UsageError{QStringLiteral("documento desconocido: %1 (note, declaration, order, invoice o invoice-declaration)")
+                             .arg(kindWord)};
+    return *kind == PrintKind::WorkOrder ? 2 : 3;
+}
+
+DocumentKey documentKey(const QStringList &words, const QString &command)
+{
+    if (words.isEmpty())
+        throw UsageError{QStringLiteral("falta el documento de «%1»").arg(command)};
+    const qsizetype count = documentWords(words.first());
+    expectCount(words, count, command + QLatin1Char(' ') + words.first());
+    DocumentKey key;
+    key.kind = *PrintKinds::fromWord(words.first());
+    if (count == 3) {
+        key.series = words.at(1).trimmed().toUpper();
+        if (key.series.size() != 1 || !key.series.at(0).isLetterOrNumber())
+            throw UsageError{QStringLiteral("serie no válida: %1").arg(words.at(1))};
+    }
+    bool ok = false;
+    const QString numberText = words.last();
+    key.number = numberText.toDouble(&ok);
+    if (!ok || key.number < 1 || key.number != std::floor(key.number))
+        throw UsageError{QStringLiteral("número no válido: %1").arg(numberText)};
+    return key;
+}
+
+// Prints the document into `pdf` with `templateFile`, else the template the
+// print dialogs would preselect; a declaration takes its number the first
+// time. Returns the document as printed and sets the page count.
+PrintedDocument printToPdf(const Workspace &ws, const QString &code, const DocumentKey &key, const QString &templateFile,
+                           const QString &pdf, qsizetype *pages)
+{
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString reportFolder = ws.folder().reportFolder();
+    QString path;
+    PrintedDocument document;
+    {
+        std::unique_ptr<Database> db = ws.openCompany(code);
+        document = PrintedDocument::load(*db, key.kind, key.series, key.number);
+        if (!templateFile.isEmpty()) {
+            path = templateFile;
+            if (!QFileInfo::exists(path) && QFileInfo(path).isRelative())
+                path = ReportFile::resolve(reportFolder, path);
+        } else {
+            StarterTemplates::fillCatalogue(*db);
+            const QList<PrintTemplate> entries = TemplateCatalog::ofKind(*db, document.templateKind());
+            const qsizetype chosen =
+                TemplateCatalog::preselect(entries, TemplateCatalog::parameterValue(*db, document.defaultParameter()));
+            if (chosen < 0)
+                throw ReportError(QStringLiteral("No hay ninguna plantilla de tipo %1 en el catálogo").arg(document.templateKind()));
+            path = TemplateCatalog::filePath(reportFolder, entries.at(chosen));
+        }
+        if (!QFileInfo(path).isFile())
+            throw ReportError(QStringLiteral("No existe el informe %1").arg(path));
+        if (PrintKinds::isDeclaration(key.kind))
+            DeclarationNumber::assign(*db, document);
+    }
+    ReadOnlySession session(ws.engine(), DatabaseKind::Company, ws.companyLocation(code), ReadOnlySession::Limits{});
+    *pages = DocumentRenderer::writePdf(session, path, document.reportParameters(), pdf);
+    return document;
+}
+
 // A document printed without windows, with the template the print dialogs
 // would preselect (or --template), to a PDF file.
 void runPrint(const Workspace &ws, const QStringList &args)
@@ -449,52 +532,11 @@ void runPrint(const Workspace &ws, const QStringList &args)
     }
     if (positional.size() < 2)
         throw UsageError{QStringLiteral("faltan la empresa y el documento de «print»")};
-    const std::optional<PrintKind> kind = PrintKinds::fromWord(positional.at(1));
-    if (!kind)
-        throw UsageError{QStringLiteral("documento desconocido: %1 (note, declaration, order, invoice o invoice-declaration)")
-                             .arg(positional.at(1))};
-    const bool withSeries = *kind != PrintKind::WorkOrder;
-    expectCount(positional, withSeries ? 4 : 3, QStringLiteral("print ") + positional.at(1));
+    const DocumentKey key = documentKey(positional.mid(1), QStringLiteral("print"));
     if (pdf.isEmpty())
         throw UsageError{QStringLiteral("falta --pdf SALIDA.pdf")};
-    const QString series = withSeries ? positional.at(2).trimmed().toUpper() : QString();
-    if (withSeries && (series.size() != 1 || !series.at(0).isLetterOrNumber()))
-        throw UsageError{QStringLiteral("serie no válida: %1").arg(positional.at(2))};
-    bool ok = false;
-    const QString numberText = positional.last();
-    const double number = numberText.toDouble(&ok);
-    if (!ok || number < 1 || number != std::floor(number))
-        throw UsageError{QStringLiteral("número no válido: %1").arg(numberText)};
-
-    const QString code = positional.at(0);
-    openGlobal(ws);
-    checkCompanyCode(ws, code);
-    const QString reportFolder = ws.folder().reportFolder();
-    QString path;
-    PrintedDocument document;
-    {
-        std::unique_ptr<Database> db = ws.openCompany(code);
-        document = PrintedDocument::load(*db, *kind, series, number);
-        if (!templateFile.isEmpty()) {
-            path = templateFile;
-            if (!QFileInfo::exists(path) && QFileInfo(path).isRelative())
-                path = ReportFile::resolve(reportFolder, path);
-        } else {
-            StarterTemplates::fillCatalogue(*db);
-            const QList<PrintTemplate> entries = TemplateCatalog::ofKind(*db, document.templateKind());
-            const qsizetype chosen =
-                TemplateCatalog::preselect(entries, TemplateCatalog::parameterValue(*db, document.defaultParameter()));
-            if (chosen < 0)
-                throw ReportError(QStringLiteral("No hay ninguna plantilla de tipo %1 en el catálogo").arg(document.templateKind()));
-            path = TemplateCatalog::filePath(reportFolder, entries.at(chosen));
-        }
-        if (!QFileInfo(path).isFile())
-            throw ReportError(QStringLiteral("No existe el informe %1").arg(path));
-        if (PrintKinds::isDeclaration(*kind))
-            DeclarationNumber::assign(*db, document);
-    }
-    ReadOnlySession session(ws.engine(), DatabaseKind::Company, ws.companyLocation(code), ReadOnlySession::Limits{});
-    const qsizetype pages = DocumentRenderer::writePdf(session, path, document.reportParameters(), pdf);
+    qsizetype pages = 0;
+    printToPdf(ws, positional.at(0), key, templateFile, pdf, &pages);
     print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(pages));
 }
 
@@ -1017,8 +1059,16 @@ int runMail(const Workspace &ws, const QStringList &args)
     MailMessage message;
     bool hasTo = false;
     bool hasSubject = false;
+    bool hasBody = false;
+    std::optional<DocumentKey> document;
     for (int i = 1; i < args.size(); ++i) {
         const QString option = args.at(i);
+        if (option == QLatin1String("--document") && i + 1 < args.size()) {
+            const qsizetype count = documentWords(args.at(i + 1));
+            document = documentKey(args.mid(i + 1, count), QStringLiteral("mail --document"));
+            i += int(count);
+            continue;
+        }
         if (i + 1 >= args.size())
             throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
         const QString value = args.at(++i);
@@ -1030,6 +1080,7 @@ int runMail(const Workspace &ws, const QStringList &args)
             hasSubject = true;
         } else if (option == QLatin1String("--body")) {
             message.body = value;
+            hasBody = true;
         } else if (option == QLatin1String("--attach")) {
             message.attachments << value;
         } else if (option == QLatin1String("--from")) {
@@ -1040,8 +1091,35 @@ int runMail(const Workspace &ws, const QStringList &args)
     }
     if (!hasTo)
         throw UsageError{QStringLiteral("falta --to")};
-    if (!hasSubject)
+    if (!hasSubject && !document)
         throw UsageError{QStringLiteral("falta --subject")};
+    if (document) {
+        // The document printed into the user's work folder, with the subject
+        // and text of the dialog that e-mails it.
+        if (document->kind == PrintKind::WorkOrder)
+            throw UsageError{QStringLiteral("las órdenes de trabajo no se envían por correo")};
+        const WorkFolder work = WorkFolder::fromEnvironment();
+        if (!QDir().mkpath(work.path()))
+            throw DatabaseError(OtherError, WorkFolder::creationFailedMessage());
+        PrintedDocument printed;
+        printed.kind = document->kind;
+        printed.series = document->series;
+        printed.number = document->number;
+        const QString pdf = QDir(work.path()).filePath(printed.pdfFileName());
+        qsizetype pages = 0;
+        printed = printToPdf(ws, code, *document, QString(), pdf, &pages);
+        const QString dialog = document->kind == PrintKind::Note              ? QStringLiteral("Tdlgalbprn")
+                             : document->kind == PrintKind::NoteDeclaration   ? QStringLiteral("Tdlgconfprn")
+                             : document->kind == PrintKind::InvoiceDeclaration ? QStringLiteral("Tdlgconfdprn")
+                                                                               : QStringLiteral("Tdlgfradprn");
+        std::unique_ptr<Database> db = ws.openCompany(code);
+        const DocumentMail texts = DocumentMail::prepare(*db, PrintDialogs::byName(dialog), printed);
+        if (!hasSubject)
+            message.subject = texts.subject;
+        if (!hasBody)
+            message.body = texts.text;
+        message.attachments << pdf;
+    }
 
     openGlobal(ws);
     checkCompanyCode(ws, code);
@@ -1079,7 +1157,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app;
     bool report = false;
     for (int i = 1; i < argc; ++i)
-        report = report || qstrcmp(argv[i], "report") == 0 || qstrcmp(argv[i], "print") == 0;
+        report = report || qstrcmp(argv[i], "report") == 0 || qstrcmp(argv[i], "print") == 0
+              || qstrcmp(argv[i], "--document") == 0;
     if (report) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
