@@ -93,7 +93,7 @@ ListWindowDef Tbrwalbaran::declaration(CompanySession &session)
     };
     // The invoice editor belongs to invoicing and is enabled once it is
     // registered. "Imprimir varios albaranes" works on the grid's chosen
-    // rows: the window connects it (printSeveral).
+    // rows: the window connects it (printSeveral) in place of this run.
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
         {QStringLiteral("Imprimir"),
@@ -102,7 +102,7 @@ ListWindowDef Tbrwalbaran::declaration(CompanySession &session)
                                        notes.asFloat(QStringLiteral("Albaran")));
          },
          true},
-        {QStringLiteral("Imprimir varios albaranes"), {}, true},
+        {QStringLiteral("Imprimir varios albaranes"), [](TableComponent &) {}, true},
         {QStringLiteral("Imprimir declaración conformidad"),
          [&session](TableComponent &notes) {
              const QString series = notes.asString(QStringLiteral("Serie"));
@@ -170,8 +170,12 @@ Tbrwalbaran::Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *p
         return;
     // Several notes are chosen with Ctrl and Shift, as in any list.
     grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    if (QPushButton *several = button(QStringLiteral("Imprimir varios albaranes")))
+    // A command of the declaration runs on the focused record only: the
+    // chosen rows are read here instead, before anything re-reads the grid.
+    if (QPushButton *several = button(QStringLiteral("Imprimir varios albaranes"))) {
+        disconnect(several, &QPushButton::clicked, this, nullptr);
         connect(several, &QPushButton::clicked, this, &Tbrwalbaran::printSeveral);
+    }
 }
 
 QList<std::pair<QString, double>> Tbrwalbaran::chosenNotes() const
