@@ -12,10 +12,16 @@
 #include "documentreportdialog.h"
 #include "modalrunner.h"
 #include "pdftext.h"
+#include "picker.h"
 #include "reportcatalog.h"
 #include "reportlauncher.h"
 #include "reportpreview.h"
 #include "reportswindows.h"
+#include "selectionvalues.h"
+#include "tbrwreport.h"
+#include "tablemodel.h"
+#include "tablecomponent.h"
+#include "tbrwrepor.h"
 #include "shippedreports.h"
 #include "tdesdehasta.h"
 #include "tdlginformes.h"
@@ -26,10 +32,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -67,6 +76,7 @@ private Q_SLOTS:
     {
         ReportLauncher::setPreviewHook({});
         ModalRunner::setHook({});
+        Picker::setHook({});
         m_lab.reset();
     }
 
@@ -75,6 +85,8 @@ private Q_SLOTS:
     void noSeriesRunsNothing();
     void noDataClosesTheWaitWindow();
     void catalogueReportOpensFromTheTree();
+    void folderListHandsTheFileBack();
+    void catalogueWindowRebuildsAndDeletes();
 
 private:
     Database &company() { return m_lab->session->company()->database(); }
@@ -266,6 +278,57 @@ void TestReportWindows::catalogueReportOpensFromTheTree()
     QVERIFY(m_previews.first().contains(QStringLiteral("Informes de Clientes-Pacientes")));
     QVERIFY(std::any_of(m_previews.first().cbegin(), m_previews.first().cend(),
                         [](const QString &l) { return l.startsWith(QLatin1String("1 ANA")); }));
+}
+
+// The template buttons of the company parameters and the invoice series
+// pick from the folder list: Enter hands the current file's name back.
+void TestReportWindows::folderListHandsTheFileBack()
+{
+    Picker::setHook([](QWidget &window) {
+        auto *list = qobject_cast<Tbrwrepor *>(&window);
+        QVERIFY(list);
+        QVERIFY(list->isSelectionMode());
+        QCOMPARE(list->windowTitle(), QStringLiteral("Generador de informes y plantillas"));
+        int row = -1;
+        for (int r = 0; r < list->rows().size(); ++r) {
+            if (list->rows().at(r).file == QLatin1String("articulos.qr2"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(list->rows().at(row).title, QStringLiteral("Articulos"));
+        list->grid()->selectRow(row);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QVERIFY(Picker::pick(*m_lab->session, QStringLiteral("Tbrwrepor"), SelectionValues::Kind::Template));
+    QCOMPARE(SelectionValues::instance().text(SelectionValues::Kind::Template), QStringLiteral("articulos.qr2"));
+}
+
+// "Procesar carpeta informe" fills the catalogue from the folder and says
+// so; "Suprimir" asks, deletes the file and its entry.
+void TestReportWindows::catalogueWindowRebuildsAndDeletes()
+{
+    Tbrwreport window(*m_lab->session, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.model().rowCount(), 0);
+    window.previewCurrent();
+    QCOMPARE(shown(), QStringList{QStringLiteral("Aviso|No existe informe")});
+    m_lab->prompts.clear();
+
+    window.rebuild();
+    QCOMPARE(shown(), QStringList{QStringLiteral("Información| Proceso finalizado ")});
+    const int files = int(QDir(m_lab->session->workspace().folder().reportFolder())
+                              .entryList({QStringLiteral("*.qr2")}, QDir::Files).size());
+    QCOMPARE(window.model().rowCount(), files);
+
+    m_lab->prompts.clear();
+    m_lab->prompts.queueAnswer(PromptService::Answer::Yes);
+    const QString file = window.table().value(QStringLiteral("Informe")).toString();
+    window.deleteRecord();
+    QCOMPARE(m_lab->prompts.prompts().size(), 1);
+    QCOMPARE(m_lab->prompts.last().text, QStringLiteral("¿Seguro que quiere borrar el registro?"));
+    QVERIFY(!QFileInfo::exists(QDir(m_lab->session->workspace().folder().reportFolder()).filePath(file)));
+    QCOMPARE(window.model().rowCount(), files - 1);
 }
 
 QTEST_MAIN(TestReportWindows)
