@@ -255,9 +255,18 @@ void TestReportWindows::noDataClosesTheWaitWindow()
         QVERIFY(d);
         QCOMPARE(d->objectName(), QStringLiteral("Tdlgalbapend"));
         QVERIFY(d->fromPrescriber());
+        // Codes not on file are said when their box is left.
+        d->toClinic()->setText(QStringLiteral("8"));
+        Q_EMIT d->toClinic()->editingFinished();
+        d->toClinic()->setText(QStringLiteral("7"));
+        Q_EMIT d->toClinic()->editingFinished();
+        d->fromPrescriber()->setText(QStringLiteral("3"));
+        Q_EMIT d->fromPrescriber()->editingFinished();
+        d->fromPrescriber()->clear();
         d->printButton()->click();
     });
-    QCOMPARE(shown(), QStringList{QStringLiteral("Aviso|No hay información")});
+    QCOMPARE(shown(), (QStringList{QStringLiteral("Aviso|Clinica inexistente"), QStringLiteral("Aviso|Prescriptor inexistente"),
+                                   QStringLiteral("Aviso|No hay información")}));
     QCOMPARE(m_previews.size(), 0);
     QCOMPARE(WaitWindow::openCount(), 0);
 }

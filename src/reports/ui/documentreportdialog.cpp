@@ -18,6 +18,7 @@
 #include "windowregistry.h"
 #include "workspace.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDate>
 #include <QDir>
@@ -145,6 +146,7 @@ DocumentReportDialog::DocumentReportDialog(CompanySession &session, Document doc
     m_print = new QPushButton(QStringLiteral("Imprimir informe"), this);
     m_export = new QPushButton(QStringLiteral("Exportar"), this);
     auto *quit = new QPushButton(QStringLiteral("Salir"), this);
+    m_quit = quit;
     for (QPushButton *b : {m_print, m_export, quit})
         b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
@@ -207,7 +209,8 @@ std::optional<QString> DocumentReportDialog::nameFor(int box) const
 
 bool DocumentReportDialog::checkCode(int box)
 {
-    if (m_checking || !m_session.company())
+    // Leaving the box for "Salir" checks nothing: the user is going.
+    if (m_checking || !m_session.company() || (m_quit && QApplication::focusWidget() == m_quit))
         return true;
     std::optional<QString> name;
     try {

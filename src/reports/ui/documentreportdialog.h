@@ -76,6 +76,7 @@ private:
     QButtonGroup *m_types = nullptr;
     QPushButton *m_print = nullptr;
     QPushButton *m_export = nullptr;
+    QPushButton *m_quit = nullptr;
     bool m_checking = false;
 };
 
