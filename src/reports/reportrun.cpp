@@ -13,12 +13,10 @@
 
 namespace molvar {
 
-ReportDocument ReportRun::run(ReadOnlySession &session, const Request &request)
-{
-    return run(session, request, Options{});
-}
+namespace {
 
-ReportDocument ReportRun::run(ReadOnlySession &session, const Request &request, const Options &options)
+// The file read, given its captions, visibility and parameter values.
+std::pair<ReportDefinition, QVariantHash> prepared(const ReportRun::Request &request)
 {
     if (!QFileInfo(request.path).isFile())
         throw ReportError(QStringLiteral("No existe el informe %1").arg(request.path));
@@ -35,8 +33,20 @@ ReportDocument ReportRun::run(ReadOnlySession &session, const Request &request, 
         else
             parameters.setValue(it.key(), it.value());
     }
-    const QVariantHash values = parameters.values();
+    QVariantHash values = parameters.values();
+    return {std::move(definition), std::move(values)};
+}
 
+} // namespace
+
+ReportDocument ReportRun::run(ReadOnlySession &session, const Request &request)
+{
+    return run(session, request, Options{});
+}
+
+ReportDocument ReportRun::run(ReadOnlySession &session, const Request &request, const Options &options)
+{
+    const auto [definition, values] = prepared(request);
     const ReportData data = ReportQuery::fetch(session, definition, values);
     if (options.requireRows && definition.body) {
         const ReportTable *rows = data.table(definition.body->dataSet);
@@ -51,6 +61,21 @@ ReportDocument ReportRun::run(ReadOnlySession &session, const Request &request, 
     if (options.progress)
         layout.setProgress(options.progress);
     return layout.run();
+}
+
+ReportTable ReportRun::bodyRows(ReadOnlySession &session, const Request &request)
+{
+    auto [definition, values] = prepared(request);
+    if (!definition.body)
+        throw ReportError(QStringLiteral("El informe no tiene detalle"));
+    // Only the body's data set is fetched.
+    const QString body = definition.body->dataSet;
+    definition.dataSets.removeIf([&](const ReportDataSet &d) { return d.name.compare(body, Qt::CaseInsensitive) != 0; });
+    ReportData data = ReportQuery::fetch(session, definition, values);
+    ReportTable *rows = data.table(body);
+    if (!rows)
+        throw ReportError(QStringLiteral("El informe no tiene detalle"));
+    return std::move(*rows);
 }
 
 } // namespace molvar

@@ -10,6 +10,7 @@
 namespace molvar {
 
 class ReadOnlySession;
+class ReportTable;
 
 // One whole run of a report file, the three steps a window or the command
 // line goes through: read the file, give the parameters their values,
@@ -47,6 +48,10 @@ public:
     // DatabaseError (the engine's refusals and the read-only limits).
     static ReportDocument run(ReadOnlySession &session, const Request &request);
     static ReportDocument run(ReadOnlySession &session, const Request &request, const Options &options);
+
+    // The rows of the body's data set only (with its calculated amounts),
+    // for an export of what the report would list. Throws as run().
+    static ReportTable bodyRows(ReadOnlySession &session, const Request &request);
 
     static QString noDataMessage() { return QStringLiteral("No hay información"); }
 };
