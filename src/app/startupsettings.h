@@ -11,8 +11,11 @@ namespace molvar {
 //   [General]    Empresa      company opened at start without asking
 //   [Impresoras] Facturas     printer of invoices and documents
 //                Listados     printer of lists
+//                Tickets      printer of tickets (stored only)
 //   [Impresion]  Visualizar   preview before printing (default true)
-//   [Listados]   Papel        paper kind of lists (default 0; 2 = custom)
+//                Borrador     draft printing (default false; stored only)
+//   [Listados]   Papel        paper kind of lists (default 0; 1 = letter;
+//                             2 = custom)
 //                Ancho, Alto  custom paper size, read only when Papel is 2
 class StartupSettings
 {
@@ -22,7 +25,9 @@ public:
     {
         QString invoicePrinter;
         QString listPrinter;
+        QString ticketPrinter;
         bool preview = true;
+        bool draft = false;
         int paper = 0;
         int paperWidth = 0;   // 0 unless paper is custom (2)
         int paperHeight = 0;
@@ -41,6 +46,10 @@ public:
     bool setRememberedCompany(const QString &code) const;
 
     Printing printing() const;
+    // Writes every value of `printing` (Ancho and Alto only for the custom
+    // paper, as they are read). Returns false when the file cannot be
+    // written.
+    bool setPrinting(const Printing &printing) const;
 
     static constexpr int CustomPaper = 2;
 

@@ -74,7 +74,8 @@ const Names<ReportParameter::Type> &types()
 {
     using T = ReportParameter::Type;
     static const Names<T> n{{{T::Text, QStringLiteral("text")}, {T::Number, QStringLiteral("number")},
-                             {T::Integer, QStringLiteral("integer")}, {T::Date, QStringLiteral("date")}}};
+                             {T::Integer, QStringLiteral("integer")}, {T::Date, QStringLiteral("date")},
+                             {T::TextList, QStringLiteral("textlist")}}};
     return n;
 }
 

@@ -53,6 +53,16 @@ QVariant ReportParameter::convert(const QString &text) const
             throw refuse();
         return date;
     }
+    case Type::TextList: {
+        QStringList values;
+        for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (!part.trimmed().isEmpty())
+                values.append(part.trimmed());
+        }
+        if (values.isEmpty())
+            throw refuse();
+        return values;
+    }
     }
     throw refuse();
 }
@@ -64,13 +74,14 @@ QString ReportParameter::typeName(Type type)
     case Type::Number: return QStringLiteral("número");
     case Type::Integer: return QStringLiteral("entero");
     case Type::Date: return QStringLiteral("fecha");
+    case Type::TextList: return QStringLiteral("lista de textos");
     }
     return QString();
 }
 
 bool ReportParameter::typeFromName(const QString &name, Type *type)
 {
-    for (const Type t : {Type::Text, Type::Number, Type::Integer, Type::Date}) {
+    for (const Type t : {Type::Text, Type::Number, Type::Integer, Type::Date, Type::TextList}) {
         if (typeName(t) == name) {
             *type = t;
             return true;

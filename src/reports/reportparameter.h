@@ -7,9 +7,11 @@ namespace molvar {
 
 // A named, typed value a report's queries use as ":name". `defaultValue`
 // is written as a user types it; empty means the caller must give it.
+// A text list ("A,B" typed, a QStringList given) is bound as one value per
+// element, where the query writes ":name" inside IN ( ).
 struct ReportParameter
 {
-    enum class Type { Text, Number, Integer, Date };
+    enum class Type { Text, Number, Integer, Date, TextList };
 
     QString name;
     Type type = Type::Text;

@@ -92,6 +92,7 @@ ReportQuery::Statement ReportQuery::prepare(const QString &sql)
             while (j < s.size() && isNameChar(s.at(j)))
                 ++j;
             st.parameters.append(s.mid(i + 1, j - i - 1));
+            st.positions.append(out.size());
             out += QLatin1Char('?');
             i = j;
         } else if (c == QLatin1Char('?')) {
@@ -107,6 +108,11 @@ ReportQuery::Statement ReportQuery::prepare(const QString &sql)
             ++i;
         }
     }
+    qsizetype lead = 0;
+    while (lead < out.size() && out.at(lead).isSpace())
+        ++lead;
+    for (qsizetype &position : st.positions)
+        position -= lead;
     st.sql = out.trimmed();
     return st;
 }
@@ -161,13 +167,31 @@ ReportData ReportQuery::fetch(ReadOnlySession &session, const ReportDefinition &
     for (const ReportDataSet &ds : definition.dataSets) {
         const Statement st = prepare(ds.sql);
         QVariantList values;
-        for (const QString &name : st.parameters) {
+        QString sql;
+        qsizetype copied = 0;
+        for (qsizetype p = 0; p < st.parameters.size(); ++p) {
+            const QString &name = st.parameters.at(p);
             const auto it = byName.constFind(name.toLower());
             if (it == byName.cend())
                 throw ReportError(QStringLiteral("La consulta «%1» usa el parámetro «%2», que no tiene valor").arg(ds.name, name));
-            values.append(*it);
+            const qsizetype at = st.positions.at(p);
+            sql += QStringView(st.sql).mid(copied, at - copied);
+            copied = at + 1;
+            if (it->typeId() == QMetaType::QStringList || it->typeId() == QMetaType::QVariantList) {
+                const QVariantList list = it->toList();
+                if (list.isEmpty())
+                    throw ReportError(QStringLiteral("El parámetro «%1» no tiene ningún valor").arg(name));
+                for (qsizetype k = 0; k < list.size(); ++k) {
+                    sql += k == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+                    values.append(list.at(k));
+                }
+            } else {
+                sql += QLatin1Char('?');
+                values.append(*it);
+            }
         }
-        QSqlQuery query = session.run(st.sql, values);
+        sql += QStringView(st.sql).mid(copied);
+        QSqlQuery query = session.run(sql, values);
         const QSqlRecord record = query.record();
         QStringList columns;
         for (int i = 0; i < record.count(); ++i) {

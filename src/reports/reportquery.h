@@ -27,13 +27,17 @@ public:
     {
         QString sql;          // with "?" where the parameters were
         QStringList parameters; // in order of appearance
+        QList<qsizetype> positions; // of each parameter's "?" in `sql`
     };
 
     // Throws ReportError when `sql` is not a single SELECT (or WITH).
     static Statement prepare(const QString &sql);
 
-    // Throws ReportError (a parameter without value, an unknown component)
-    // and DatabaseError (the engine's refusals and limits).
+    // A list value (a text list parameter) takes as many "?" as it has
+    // elements, each bound on its own: "IN (:series)" becomes "IN (?, ?)".
+    // Throws ReportError (a parameter without value, an empty list, an
+    // unknown component) and DatabaseError (the engine's refusals and
+    // limits).
     static ReportData fetch(ReadOnlySession &session, const ReportDefinition &definition,
                             const QVariantHash &parameters);
 

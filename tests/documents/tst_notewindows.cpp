@@ -16,6 +16,7 @@
 #include "documentkind.h"
 #include "documentlines.h"
 #include "documentparameters.h"
+#include "documentprintdialog.h"
 #include "masterswindows.h"
 #include "modalrunner.h"
 #include "notewindows.h"
@@ -39,6 +40,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -802,6 +804,47 @@ private Q_SLOTS:
         QCOMPARE(order.mid(0, expected.size()), expected);
         QVERIFY(!list->button(QStringLiteral("Facturar albarán"))->isEnabled());
         QCOMPARE(list->def().exportFile, QStringLiteral("exportar/albaranes.xls"));
+        list->close();
+    }
+
+    // "Imprimir varios albaranes" opens the note print dialog on each chosen
+    // row in turn; "Imprimir declaración conformidad" the declaration's on
+    // the focused note.
+    void listPrintsChosenNotes()
+    {
+        const double first = storeNote({{QStringLiteral("Cliente"), 1.0}});
+        storeNote({{QStringLiteral("Cliente"), 1.0}});
+        const double third = storeNote({{QStringLiteral("Cliente"), 1.0}});
+        std::unique_ptr<Tbrwalbaran> list = openList();
+        QCOMPARE(list->model().rowCount(), 3);
+        QList<double> printed;
+        QStringList captions;
+        ModalRunner::setHook([&](QDialog &d) {
+            if (auto *dialog = qobject_cast<DocumentPrintDialog *>(&d)) {
+                printed.append(dialog->document().number);
+                captions.append(dialog->windowTitle());
+            }
+            return int(QDialog::Rejected);
+        });
+        QItemSelectionModel *selection = list->grid()->selectionModel();
+        selection->clearSelection();
+        for (int row = 0; row < 3; ++row) {
+            const double number = list->model().currentRecord(row).asFloat(QStringLiteral("Albaran"));
+            if (number == first || number == third)
+                selection->select(list->model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        list->button(QStringLiteral("Imprimir varios albaranes"))->click();
+        QCOMPARE(printed, (QList<double>{first, third}));
+        QCOMPARE(captions, QStringList(2, QStringLiteral("Imprimir albarán dentista")));
+
+        printed.clear();
+        captions.clear();
+        list->grid()->setCurrentIndex(list->model().index(0, 0));
+        const double focused = list->model().currentRecord(0).asFloat(QStringLiteral("Albaran"));
+        list->button(QStringLiteral("Imprimir declaración conformidad"))->click();
+        QCOMPARE(printed, (QList<double>{focused}));
+        QCOMPARE(captions, QStringList{QStringLiteral("Imprimir declaración conformidad")});
+        ModalRunner::setHook({});
         list->close();
     }
 

@@ -281,8 +281,10 @@ private Q_SLOTS:
         showActive(*editor);
         QVERIFY(!editor->headerGroup()->isEnabled());
         for (QPushButton *b : {editor->transferButton(), editor->addLineButton(), editor->deleteLineButton(),
-                               editor->editLineButton(), editor->printButton()})
+                               editor->editLineButton()})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        // A transferred order still prints.
+        QVERIFY(editor->printButton()->isEnabled());
         QVERIFY(editor->okButton()->isVisible() && editor->okButton()->isEnabled());
         QCOMPARE(editor->linesModel().rowCount(), 1);
         QCOMPARE(QApplication::focusWidget(), editor->linesGrid());
@@ -469,7 +471,7 @@ private Q_SLOTS:
         std::unique_ptr<Tbrw2007> list(openList());
         auto *orders = qobject_cast<Tbrwordenes *>(list.get());
         QVERIFY(orders);
-        QVERIFY(!orders->printButton()->isEnabled());
+        QVERIFY(orders->printButton()->isEnabled());
         list->grid()->setCurrentIndex(list->model().index(1, 0));
         m_lab->prompts.queueAnswer(Answer(answer));
         orders->toggleButton()->click();

@@ -233,8 +233,8 @@ private Q_SLOTS:
         QCOMPARE(editor->numberEdit()->text(), QStringLiteral("40"));
         QVERIFY(!editor->numberEdit()->isReadOnly());
         QVERIFY(!editor->button(QStringLiteral("bimprimir"))->isVisible());
-        QVERIFY(!editor->button(QStringLiteral("bdeclaracion"))->isEnabled());
-        QVERIFY(!editor->button(QStringLiteral("bcaracteristicas"))->isEnabled());
+        QVERIFY(editor->button(QStringLiteral("bdeclaracion"))->isEnabled());
+        QVERIFY(editor->button(QStringLiteral("bcaracteristicas"))->isEnabled());
         QCOMPARE(QApplication::focusWidget(), editor->linesGrid());
         QCOMPARE(editor->amountText(QStringLiteral("Irpf")), QStringLiteral("15"));
 
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QVERIFY(!editor->seriesBox()->isVisible());
         QVERIFY(editor->numberEdit()->isReadOnly());
         QVERIFY(editor->button(QStringLiteral("bimprimir"))->isVisible());
-        QVERIFY(!editor->button(QStringLiteral("bimprimir"))->isEnabled());
+        QVERIFY(editor->button(QStringLiteral("bimprimir"))->isEnabled());
         QCOMPARE(editor->amountText(QStringLiteral("total")), QStringLiteral("242,00"));
         type(editor->discountEdit(), QStringLiteral("10"));
         leaveTo(editor->dateEdit());

@@ -239,8 +239,8 @@ private Q_SLOTS:
             QCOMPARE(list->windowTitle(), QStringLiteral("Facturas"));
             QVERIFY(!list->button(QStringLiteral("Añadir"))->isEnabled());
             QVERIFY(list->button(QStringLiteral("Modificar"))->isEnabled());
-            QVERIFY(!list->button(QStringLiteral("Imprimir"))->isEnabled());
-            QVERIFY(!list->button(QStringLiteral("Imprimir declaración conformidad"))->isEnabled());
+            QVERIFY(list->button(QStringLiteral("Imprimir"))->isEnabled());
+            QVERIFY(list->button(QStringLiteral("Imprimir declaración conformidad"))->isEnabled());
             QVERIFY(list->button(QStringLiteral("Facturar varios albaranes"))->isEnabled());
             // Neither the keypad's "+" nor "Modificar" on a direct invoice
             // opens anything.
@@ -405,7 +405,7 @@ private Q_SLOTS:
             QCOMPARE(d->windowTitle(), QStringLiteral("Facturas clinicas (Albaranes)"));
             QCOMPARE(d->box(QStringLiteral("Numfra"))->text(), QStringLiteral("120"));
             QVERIFY(d->box(QStringLiteral("Numfra"))->isReadOnly());
-            QVERIFY(!d->printButton()->isEnabled());
+            QVERIFY(d->printButton()->isEnabled());
             QCOMPARE(numbers(d->notesModel(), QStringLiteral("Albaran")), (QList<double>{1, 2}));
             QCOMPARE(d->linesModel().currentRecord(0).asString(QStringLiteral("Ref")), QStringLiteral("COR1"));
             QCOMPARE(d->featuresModel().currentRecord(0).asString(QStringLiteral("Lote")), QStringLiteral("LOTE-1"));

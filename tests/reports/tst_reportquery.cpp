@@ -59,6 +59,7 @@ private Q_SLOTS:
     void onlyReadingStatements_data();
     void onlyReadingStatements();
     void parametersAreBoundNeverSpliced();
+    void listsBindOneValueEach();
     void datesOnBothEngines();
     void calculatedAmountsAsTheWindows();
 
@@ -157,6 +158,28 @@ void TestReportQuery::parametersAreBoundNeverSpliced()
 
     QCOMPARE(refusalOf(def, {{QStringLiteral("desde"), 1.0}}),
              QStringLiteral("La consulta «d» usa el parámetro «nombre», que no tiene valor"));
+}
+
+// A list takes one bound value per element inside its IN ( ), wherever it
+// stands among the other parameters; an empty one runs nothing.
+void TestReportQuery::listsBindOneValueEach()
+{
+    const ReportDefinition def = withDataSet(QStringLiteral(
+        "select \"Codigo\" from dentistas where \"Codigo\" >= :desde and \"Nombre\" in (:nombres) "
+        "and \"Nombre\" <> '?:x' order by \"Codigo\""));
+    const auto codes = [&](const QVariant &names) {
+        const ReportData data = fetch(def, {{QStringLiteral("desde"), 1.0}, {QStringLiteral("nombres"), names}});
+        return cells(*data.table(QStringLiteral("d")), {QStringLiteral("Codigo")});
+    };
+    QCOMPARE(codes(QStringList{QStringLiteral("O'Brien"), QStringLiteral("Luis")}),
+             (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(codes(QStringList{QStringLiteral("Ana")}), QStringList{QStringLiteral("1")});
+    QCOMPARE(codes(QStringList{QStringLiteral("Ana, Luis")}), QStringList());
+    QCOMPARE(refusalOf(def, {{QStringLiteral("desde"), 1.0}, {QStringLiteral("nombres"), QStringList()}}),
+             QStringLiteral("El parámetro «nombres» no tiene ningún valor"));
+
+    ReportParameter list{QStringLiteral("nombres"), ReportParameter::Type::TextList, QString()};
+    QCOMPARE(list.convert(QStringLiteral(" A, B ,,C")), QVariant(QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
 
 void TestReportQuery::datesOnBothEngines()

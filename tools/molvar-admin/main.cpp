@@ -43,18 +43,23 @@
 #include "receivablesageing.h"
 #include "readonlyquery.h"
 #include "referencedata.h"
-#include "reportdata.h"
-#include "reportdefinition.h"
 #include "reportdocument.h"
 #include "reporterror.h"
 #include "reportfile.h"
-#include "reportlayout.h"
-#include "reportparameters.h"
 #include "reportpdf.h"
-#include "reportquery.h"
+#include "reportrun.h"
 #include "schemabuilder.h"
 #include "secretstore.h"
 #include "shippedreports.h"
+#include "startertemplates.h"
+#include "documentrenderer.h"
+#include "declarationnumber.h"
+#include "printeddocument.h"
+#include "printkind.h"
+#include "templatecatalog.h"
+#include "documentmail.h"
+#include "printdialogdef.h"
+#include "workfolder.h"
 #include "tablecomponent.h"
 #include "tablerepair.h"
 #include "tableexporter.h"
@@ -102,6 +107,10 @@ QString usageText()
         "  report EMPRESA ARCHIVO.qr2 --pdf SALIDA.pdf [--param NOMBRE=VALOR ...]\n"
         "                                      imprime un informe en un PDF (ARCHIVO: una ruta o un\n"
         "                                      nombre de la carpeta REPORT)\n"
+        "  print EMPRESA (note|declaration|order|invoice|invoice-declaration) [SERIE] NÚMERO --pdf SALIDA.pdf\n"
+        "        [--template ARCHIVO]          imprime un documento en un PDF con la plantilla que los diálogos\n"
+        "                                      proponen (la orden de trabajo, sin serie); la declaración toma\n"
+        "                                      su número la primera vez\n"
         "  demo EMPRESA [--notes N] [--seed S]  llena una empresa vacía con datos de demostración\n"
         "  note add EMPRESA ARCHIVO.json       toma un albarán (cabecera y «lineas») y escribe su serie y número\n"
         "  note close EMPRESA SERIE NÚMERO     cierra un albarán abierto\n"
@@ -130,6 +139,9 @@ QString usageText()
         "  mail EMPRESA --to DIRECCIÓN --subject ASUNTO [--body TEXTO] [--attach ARCHIVO ...] [--from DIRECCIÓN]\n"
         "                                      envía un correo con la configuración SMTP de la empresa; estado 1\n"
         "                                      si el servidor no lo acepta (se muestra su respuesta)\n"
+        "       [--document (note|declaration|invoice|invoice-declaration) SERIE NÚMERO]\n"
+        "                                      con --document, el documento impreso como «print» va adjunto, con\n"
+        "                                      el asunto y el texto de su diálogo de impresión\n"
         "  verifactu on|off EMPRESA            activa (hace falta el NIF de la empresa) o desactiva VERI*FACTU\n"
         "  verifactu verify EMPRESA            recalcula la cadena de registros; estado 1 y el primer eslabón\n"
         "                                      roto si no es correcta\n"
@@ -245,8 +257,16 @@ void runInit(const Workspace &ws, const QStringList &args)
         for (const CompanyService::Company &c : CompanyService(ws, globals).list())
             SchemaBuilder::create(*ws.openCompany(c.code), DatabaseKind::Company);
     }
-    // The shipped report files; those the lab already has are kept.
+    // The shipped report files and the starter templates; those the lab
+    // already has are kept. A company with an empty template catalogue gets
+    // the starter entries.
     ShippedReports::install(ws.folder().reportFolder());
+    StarterTemplates::install(ws.folder().reportFolder());
+    {
+        Tdm2 globals(openGlobal(ws));
+        for (const CompanyService::Company &c : CompanyService(ws, globals).list())
+            StarterTemplates::fillCatalogue(*ws.openCompany(c.code));
+    }
     print(stdout, QStringLiteral("Carpeta de datos preparada: %1\n").arg(ws.folder().root()));
     if (ws.engine().engine != Engine::Postgresql)
         return;
@@ -283,6 +303,7 @@ void runCompany(const Workspace &ws, const QStringList &args)
         // A new company invoices under VERI*FACTU (its NIF is asked for
         // when it first invoices).
         VerifactuSettings::startOn(*ws.openCompany(rest.at(0)));
+        StarterTemplates::fillCatalogue(*ws.openCompany(rest.at(0)));
         print(stdout, QStringLiteral("Empresa %1 creada\n").arg(rest.at(0)));
     } else if (action == QLatin1String("list")) {
         expectCount(rest, 0, QStringLiteral("company list"));
@@ -433,11 +454,11 @@ void runReport(const Workspace &ws, const QStringList &args)
         path = ReportFile::resolve(ws.folder().reportFolder(), path);
     if (!QFileInfo(path).isFile())
         throw ReportError(QStringLiteral("No existe el informe %1").arg(positional.at(1)));
-    const ReportDefinition definition = ReportFile::read(path);
-    ReportParameters parameters(definition);
+    // Text values, read by ReportRun as the parameters' types say.
+    ReportRun::Request request;
+    request.path = path;
     for (const auto &[name, value] : params)
-        parameters.set(name, value);
-    const QVariantHash values = parameters.values();
+        request.parameters.insert(name, value);
 
     std::unique_ptr<ReadOnlySession> session;
     if (isGlobal(code)) {
@@ -449,14 +470,115 @@ void runReport(const Workspace &ws, const QStringList &args)
         session = std::make_unique<ReadOnlySession>(ws.engine(), DatabaseKind::Company, ws.companyLocation(code),
                                                     ReadOnlySession::Limits{});
     }
-    const ReportData data = ReportQuery::fetch(*session, definition, values);
-    FontTextMeasurer measurer;
-    ReportLayout layout(definition, data, measurer);
-    layout.setParameters(values);
-    layout.setBaseFolder(QFileInfo(path).absolutePath());
-    const ReportDocument document = layout.run();
+    const ReportDocument document = ReportRun::run(*session, request);
     ReportPdf::write(document, pdf);
     print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(document.pages.size()));
+}
+
+// The document named by `words` (KIND [SERIE] NUMBER; a work order has
+// no series), checked as the command line gives it.
+struct DocumentKey
+{
+    PrintKind kind = PrintKind::Note;
+    QString series;
+    double number = 0;
+};
+
+// How many words the document of `kindWord` takes, kind included.
+qsizetype documentWords(const QString &kindWord)
+{
+    const std::optional<PrintKind> kind = PrintKinds::fromWord(kindWord);
+    if (!kind)
+        throw UsageError{QStringLiteral("documento desconocido: %1 (note, declaration, order, invoice o invoice-declaration)")
+                             .arg(kindWord)};
+    return *kind == PrintKind::WorkOrder ? 2 : 3;
+}
+
+DocumentKey documentKey(const QStringList &words, const QString &command)
+{
+    if (words.isEmpty())
+        throw UsageError{QStringLiteral("falta el documento de «%1»").arg(command)};
+    const qsizetype count = documentWords(words.first());
+    expectCount(words, count, command + QLatin1Char(' ') + words.first());
+    DocumentKey key;
+    key.kind = *PrintKinds::fromWord(words.first());
+    if (count == 3) {
+        key.series = words.at(1).trimmed().toUpper();
+        if (key.series.size() != 1 || !key.series.at(0).isLetterOrNumber())
+            throw UsageError{QStringLiteral("serie no válida: %1").arg(words.at(1))};
+    }
+    bool ok = false;
+    const QString numberText = words.last();
+    key.number = numberText.toDouble(&ok);
+    if (!ok || key.number < 1 || key.number != std::floor(key.number))
+        throw UsageError{QStringLiteral("número no válido: %1").arg(numberText)};
+    return key;
+}
+
+// Prints the document into `pdf` with `templateFile`, else the template the
+// print dialogs would preselect; a declaration takes its number the first
+// time. Returns the document as printed and sets the page count.
+PrintedDocument printToPdf(const Workspace &ws, const QString &code, const DocumentKey &key, const QString &templateFile,
+                           const QString &pdf, qsizetype *pages)
+{
+    openGlobal(ws);
+    checkCompanyCode(ws, code);
+    const QString reportFolder = ws.folder().reportFolder();
+    QString path;
+    PrintedDocument document;
+    {
+        std::unique_ptr<Database> db = ws.openCompany(code);
+        document = PrintedDocument::load(*db, key.kind, key.series, key.number);
+        if (!templateFile.isEmpty()) {
+            path = templateFile;
+            if (!QFileInfo::exists(path) && QFileInfo(path).isRelative())
+                path = ReportFile::resolve(reportFolder, path);
+        } else {
+            StarterTemplates::fillCatalogue(*db);
+            const QList<PrintTemplate> entries = TemplateCatalog::ofKind(*db, document.templateKind());
+            const qsizetype chosen =
+                TemplateCatalog::preselect(entries, TemplateCatalog::parameterValue(*db, document.defaultParameter()));
+            if (chosen < 0)
+                throw ReportError(QStringLiteral("No hay ninguna plantilla de tipo %1 en el catálogo").arg(document.templateKind()));
+            path = TemplateCatalog::filePath(reportFolder, entries.at(chosen));
+        }
+        if (!QFileInfo(path).isFile())
+            throw ReportError(QStringLiteral("No existe el informe %1").arg(path));
+        if (PrintKinds::isDeclaration(key.kind))
+            DeclarationNumber::assign(*db, document);
+    }
+    ReadOnlySession session(ws.engine(), DatabaseKind::Company, ws.companyLocation(code), ReadOnlySession::Limits{});
+    *pages = DocumentRenderer::writePdf(session, path, document.reportParameters(), pdf);
+    return document;
+}
+
+// A document printed without windows, with the template the print dialogs
+// would preselect (or --template), to a PDF file.
+void runPrint(const Workspace &ws, const QStringList &args)
+{
+    QStringList positional;
+    QString pdf;
+    QString templateFile;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--pdf") || a == QLatin1String("--template")) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("falta el archivo después de %1").arg(a)};
+            (a == QLatin1String("--pdf") ? pdf : templateFile) = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(a)};
+        } else {
+            positional.append(a);
+        }
+    }
+    if (positional.size() < 2)
+        throw UsageError{QStringLiteral("faltan la empresa y el documento de «print»")};
+    const DocumentKey key = documentKey(positional.mid(1), QStringLiteral("print"));
+    if (pdf.isEmpty())
+        throw UsageError{QStringLiteral("falta --pdf SALIDA.pdf")};
+    qsizetype pages = 0;
+    printToPdf(ws, positional.at(0), key, templateFile, pdf, &pages);
+    print(stdout, QStringLiteral("%1: %2 páginas\n").arg(pdf).arg(pages));
 }
 
 void runDemo(const Workspace &ws, QStringList args);
@@ -512,6 +634,8 @@ int run(const QStringList &arguments)
         runSql(ws, args);
     else if (command == QLatin1String("report"))
         runReport(ws, args);
+    else if (command == QLatin1String("print"))
+        runPrint(ws, args);
     else if (command == QLatin1String("note"))
         runNote(ws, args);
     else if (command == QLatin1String("order"))
@@ -1165,8 +1289,16 @@ int runMail(const Workspace &ws, const QStringList &args)
     MailMessage message;
     bool hasTo = false;
     bool hasSubject = false;
+    bool hasBody = false;
+    std::optional<DocumentKey> document;
     for (int i = 1; i < args.size(); ++i) {
         const QString option = args.at(i);
+        if (option == QLatin1String("--document") && i + 1 < args.size()) {
+            const qsizetype count = documentWords(args.at(i + 1));
+            document = documentKey(args.mid(i + 1, count), QStringLiteral("mail --document"));
+            i += int(count);
+            continue;
+        }
         if (i + 1 >= args.size())
             throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
         const QString value = args.at(++i);
@@ -1178,6 +1310,7 @@ int runMail(const Workspace &ws, const QStringList &args)
             hasSubject = true;
         } else if (option == QLatin1String("--body")) {
             message.body = value;
+            hasBody = true;
         } else if (option == QLatin1String("--attach")) {
             message.attachments << value;
         } else if (option == QLatin1String("--from")) {
@@ -1188,8 +1321,35 @@ int runMail(const Workspace &ws, const QStringList &args)
     }
     if (!hasTo)
         throw UsageError{QStringLiteral("falta --to")};
-    if (!hasSubject)
+    if (!hasSubject && !document)
         throw UsageError{QStringLiteral("falta --subject")};
+    if (document) {
+        // The document printed into the user's work folder, with the subject
+        // and text of the dialog that e-mails it.
+        if (document->kind == PrintKind::WorkOrder)
+            throw UsageError{QStringLiteral("las órdenes de trabajo no se envían por correo")};
+        const WorkFolder work = WorkFolder::fromEnvironment();
+        if (!QDir().mkpath(work.path()))
+            throw DatabaseError(OtherError, WorkFolder::creationFailedMessage());
+        PrintedDocument printed;
+        printed.kind = document->kind;
+        printed.series = document->series;
+        printed.number = document->number;
+        const QString pdf = QDir(work.path()).filePath(printed.pdfFileName());
+        qsizetype pages = 0;
+        printed = printToPdf(ws, code, *document, QString(), pdf, &pages);
+        const QString dialog = document->kind == PrintKind::Note              ? QStringLiteral("Tdlgalbprn")
+                             : document->kind == PrintKind::NoteDeclaration   ? QStringLiteral("Tdlgconfprn")
+                             : document->kind == PrintKind::InvoiceDeclaration ? QStringLiteral("Tdlgconfdprn")
+                                                                               : QStringLiteral("Tdlgfradprn");
+        std::unique_ptr<Database> db = ws.openCompany(code);
+        const DocumentMail texts = DocumentMail::prepare(*db, PrintDialogs::byName(dialog), printed);
+        if (!hasSubject)
+            message.subject = texts.subject;
+        if (!hasBody)
+            message.body = texts.text;
+        message.attachments << pdf;
+    }
 
     openGlobal(ws);
     checkCompanyCode(ws, code);
@@ -1327,7 +1487,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app;
     bool report = false;
     for (int i = 1; i < argc; ++i)
-        report = report || qstrcmp(argv[i], "report") == 0;
+        report = report || qstrcmp(argv[i], "report") == 0 || qstrcmp(argv[i], "print") == 0
+              || qstrcmp(argv[i], "--document") == 0;
     if (report) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -22,6 +22,7 @@
 #include "masterswindows.h"
 #include "messagingwindows.h"
 #include "catalogwindows.h"
+#include "reportswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
 #include "startupfailure.h"
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
         CatalogWindows::registerAll();
+        ReportsWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {
             mainWindow = std::make_unique<Tprincipal>(session);

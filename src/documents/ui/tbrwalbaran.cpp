@@ -1,5 +1,7 @@
 #include "tbrwalbaran.h"
 
+#include "documentprintdialog.h"
+
 #include "deliverynotes.h"
 #include "documentheaders.h"
 #include "documentkind.h"
@@ -11,8 +13,15 @@
 #include "record.h"
 #include "standardquestions.h"
 #include "tablecomponent.h"
+#include "tablemodel.h"
 #include "tdlgalb.h"
 
+#include <QAbstractProxyModel>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
 #include <memory>
 
 namespace molvar {
@@ -82,13 +91,26 @@ ListWindowDef Tbrwalbaran::declaration(CompanySession &session)
             PromptService::instance().showMessage(QStringLiteral("Atención"), DeliveryNotes::invoicedDeleteMessage(),
                                                   PromptService::Icon::Warning);
     };
-    // The print dialogs are not there yet; the invoice editor belongs to
-    // invoicing and is enabled once it is registered.
+    // The invoice editor belongs to invoicing and is enabled once it is
+    // registered. "Imprimir varios albaranes" works on the grid's chosen
+    // rows: the window connects it (printSeveral) in place of this run.
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
-        {QStringLiteral("Imprimir"), {}, false},
-        {QStringLiteral("Imprimir varios albaranes"), {}, false},
-        {QStringLiteral("Imprimir declaración conformidad"), {}, false},
+        {QStringLiteral("Imprimir"),
+         [&session](TableComponent &notes) {
+             DocumentPrintDialog::open(session, QStringLiteral("Tdlgalbprn"), notes.asString(QStringLiteral("Serie")),
+                                       notes.asFloat(QStringLiteral("Albaran")));
+         },
+         true},
+        {QStringLiteral("Imprimir varios albaranes"), [](TableComponent &) {}, true},
+        {QStringLiteral("Imprimir declaración conformidad"),
+         [&session](TableComponent &notes) {
+             const QString series = notes.asString(QStringLiteral("Serie"));
+             const double number = notes.asFloat(QStringLiteral("Albaran"));
+             DeliveryNotes::storeBatchSummary(notes);
+             DocumentPrintDialog::open(session, QStringLiteral("Tdlgconfprn"), series, number);
+         },
+         true},
         {QStringLiteral("Cerrar"), &Tbrwalbaran::closeNote, true},
         {QStringLiteral("Abrir albarán cerrado"), &Tbrwalbaran::reopenNote, true},
         {QStringLiteral("Facturar albarán"), [&session](TableComponent &notes) { invoiceNote(session, notes); },
@@ -142,7 +164,48 @@ void Tbrwalbaran::invoiceNote(CompanySession &session, TableComponent &notes)
 
 Tbrwalbaran::Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *parent)
     : Tbrw2007(declaration(session), ListContexts::company(session), selectionMode, parent)
+    , m_session(session)
 {
+    if (selectionMode)
+        return;
+    // Several notes are chosen with Ctrl and Shift, as in any list.
+    grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A command of the declaration runs on the focused record only: the
+    // chosen rows are read here instead, before anything re-reads the grid.
+    if (QPushButton *several = button(QStringLiteral("Imprimir varios albaranes"))) {
+        disconnect(several, &QPushButton::clicked, this, nullptr);
+        connect(several, &QPushButton::clicked, this, &Tbrwalbaran::printSeveral);
+    }
+}
+
+QList<std::pair<QString, double>> Tbrwalbaran::chosenNotes() const
+{
+    QList<int> rows;
+    for (QModelIndex index : grid()->selectionModel()->selectedRows()) {
+        // Through the views of simple mode down to the model's own rows.
+        const QAbstractItemModel *m = grid()->model();
+        while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(m)) {
+            index = proxy->mapToSource(index);
+            m = proxy->sourceModel();
+        }
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<std::pair<QString, double>> notes;
+    for (int row : std::as_const(rows)) {
+        const Record note = model().currentRecord(row);
+        if (note.isValid())
+            notes.append({note.asString(QStringLiteral("Serie")), note.asFloat(QStringLiteral("Albaran"))});
+    }
+    return notes;
+}
+
+void Tbrwalbaran::printSeveral()
+{
+    // One dialog after the other: the next opens when the previous closes.
+    for (const auto &[series, number] : chosenNotes())
+        DocumentPrintDialog::open(m_session, QStringLiteral("Tdlgalbprn"), series, number, this);
 }
 
 } // namespace molvar

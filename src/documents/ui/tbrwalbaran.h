@@ -2,6 +2,11 @@
 
 #include "tbrw2007.h"
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
 namespace molvar {
 
 class CompanySession;
@@ -18,7 +23,11 @@ class CompanySession;
 //  - "Cerrar" and "Abrir albarán cerrado" close (two questions) and reopen
 //    (one question) the focused note, silently nothing when it is not in
 //    the state for it;
-//  - the print and invoice commands wait for their windows (disabled);
+//  - "Imprimir" opens the note print dialog on the focused note,
+//    "Imprimir varios albaranes" on each chosen one in turn, "Imprimir
+//    declaración conformidad" rebuilds the note's batch summary and opens
+//    the declaration print dialog; the invoice commands wait for their
+//    windows (disabled until invoicing registers them);
 //  - the search keeps the notes whose clinic name holds every word, or
 //    whose patient name does; the export proposes "exportar/albaranes.xls".
 class Tbrwalbaran : public Tbrw2007
@@ -38,6 +47,14 @@ public:
     static bool confirmDelete(TableComponent &notes);
 
     Tbrwalbaran(CompanySession &session, bool selectionMode, QWidget *parent = nullptr);
+
+    // The notes of the grid's chosen rows, in the grid's order.
+    QList<std::pair<QString, double>> chosenNotes() const;
+    // "Imprimir varios albaranes": the note print dialog on each chosen note.
+    void printSeveral();
+
+private:
+    CompanySession &m_session;
 };
 
 } // namespace molvar

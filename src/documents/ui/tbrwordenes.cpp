@@ -1,5 +1,7 @@
 #include "tbrwordenes.h"
 
+#include "documentprintdialog.h"
+
 #include "companysession.h"
 #include "databaseerror.h"
 #include "documentheaders.h"
@@ -85,8 +87,12 @@ ListWindowDef Tbrwordenes::declaration(CompanySession &session)
                            orders.asFloat(QStringLiteral("Albaran")), window);
     };
     s.commands = {
-        // The work order's print dialog is not part of the program yet.
-        {QStringLiteral("Imprimir orden "), {}, false},
+        {QStringLiteral("Imprimir orden "),
+         [&session](TableComponent &orders) {
+             DocumentPrintDialog::open(session, QStringLiteral("Tdlgparprn"), orders.asString(QStringLiteral("Serie")),
+                                       orders.asFloat(QStringLiteral("Albaran")));
+         },
+         true},
         {QStringLiteral("Desmarcar"), &toggleMark, true},
     };
     return s;

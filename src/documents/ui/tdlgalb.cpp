@@ -8,6 +8,7 @@
 #include "documentheaders.h"
 #include "documentkind.h"
 #include "documentlines.h"
+#include "documentprintdialog.h"
 #include "documentparameters.h"
 #include "fieldbinder.h"
 #include "headercodeboxes.h"
@@ -490,14 +491,12 @@ QWidget *Tdlgalb::buildCommands()
     invoice->setEnabled(NoteInvoiceOpener::available());
     connect(invoice, &QPushButton::clicked, this, &Tdlgalb::invoiceNote);
     layout->addWidget(invoice);
-    // The print dialogs are not there yet: their commands wait for them.
-    for (const auto &[name, text] :
-         {std::pair{QStringLiteral("bprn"), QStringLiteral("Imprimir albarán")},
-          std::pair{QStringLiteral("btconf"), QStringLiteral("Imprimir declaración conformidad")}}) {
-        QPushButton *b = addButton(name, text, panel);
-        b->setEnabled(false);
-        layout->addWidget(b);
-    }
+    QPushButton *print = addButton(QStringLiteral("bprn"), QStringLiteral("Imprimir albarán"), panel);
+    connect(print, &QPushButton::clicked, this, &Tdlgalb::printNote);
+    layout->addWidget(print);
+    QPushButton *declaration = addButton(QStringLiteral("btconf"), QStringLiteral("Imprimir declaración conformidad"), panel);
+    connect(declaration, &QPushButton::clicked, this, &Tdlgalb::printDeclaration);
+    layout->addWidget(declaration);
     layout->addStretch(1);
     return panel;
 }
@@ -862,6 +861,28 @@ void Tdlgalb::deleteBatch()
 }
 
 // ----------------------------------------------------------------- closing --
+
+void Tdlgalb::printNote()
+{
+    // A new note is stored under its number before it is printed.
+    if (m_isNew && !enterLines())
+        return;
+    DocumentPrintDialog::open(m_session, QStringLiteral("Tdlgalbprn"), table().asString(kSeries), table().asFloat(kNumber), this);
+}
+
+void Tdlgalb::printDeclaration()
+{
+    if (m_isNew && !enterLines())
+        return;
+    try {
+        DeliveryNotes::storeBatchSummary(table());
+        table().edit();
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        return;
+    }
+    DocumentPrintDialog::open(m_session, QStringLiteral("Tdlgconfprn"), table().asString(kSeries), table().asFloat(kNumber), this);
+}
 
 void Tdlgalb::closeNote()
 {

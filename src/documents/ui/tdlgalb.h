@@ -109,6 +109,10 @@ public:
     void deleteBatch();
     // "Cerrar albarán".
     void closeNote();
+    // "Imprimir albarán" and "Imprimir declaración conformidad" (the batch
+    // summary rebuilt and the header saved first): the print dialogs.
+    void printNote();
+    void printDeclaration();
     // "Facturar albarán": a closed note not invoiced goes alone to the
     // invoice editor, after the question; the editor closes afterwards.
     void invoiceNote();

@@ -1,5 +1,6 @@
 #include "tdlgpar.h"
 
+#include "documentprintdialog.h"
 #include "codebox.h"
 #include "companysession.h"
 #include "databaseerror.h"
@@ -409,8 +410,7 @@ QWidget *Tdlgpar::buildLines()
     commands->addStretch();
     // The order's own commands.
     m_print = commandButton(QStringLiteral("Imprimir"), QStringLiteral("bprn"), box);
-    // The work order's print dialog is not part of the program yet.
-    m_print->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, this, &Tdlgpar::printOrder);
     m_transfer = commandButton(QStringLiteral("Cerrar parte y traspasar a albarán"), QStringLiteral("bclose"), box);
     connect(m_transfer, &QPushButton::clicked, this, &Tdlgpar::transfer);
     commands->addWidget(m_print);
@@ -776,6 +776,14 @@ void Tdlgpar::deleteLine()
 }
 
 // ---------------------------------------------------------------- transfer --
+
+void Tdlgpar::printOrder()
+{
+    if (!enterLines())
+        return;
+    DocumentPrintDialog::open(m_session, QStringLiteral("Tdlgparprn"), table().asString(QStringLiteral("Serie")),
+                              table().asFloat(QStringLiteral("Albaran")), this);
+}
 
 void Tdlgpar::transfer()
 {

@@ -116,6 +116,8 @@ public:
 
     // "Cerrar parte y traspasar a albarán".
     void transfer();
+    // "Imprimir": the order as shown is stored, then its print dialog.
+    void printOrder();
 
     // Leaving "NºParte": true for a positive whole number.
     bool checkNumber();

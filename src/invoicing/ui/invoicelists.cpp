@@ -1,6 +1,10 @@
 #include "invoicelists.h"
 
 #include "directinvoices.h"
+#include "documentprintdialog.h"
+#include "printdialogdef.h"
+
+#include "directinvoices.h"
 
 #include "companysession.h"
 #include "databaseerror.h"
@@ -189,8 +193,27 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
         s.removeText = QStringLiteral("Anular");
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
-        {QStringLiteral("Imprimir"), {}, false},
-        {QStringLiteral("Imprimir declaración conformidad"), {}, false},
+        // An invoice of notes opens the invoice print dialog, any other
+        // the direct-invoice one.
+        {QStringLiteral("Imprimir"),
+         [&session](TableComponent &invoices) {
+             DocumentPrintDialog::open(session,
+                                       PrintDialogs::forInvoice(invoices.asString(QStringLiteral("Tipofra"))).className,
+                                       invoices.asString(QStringLiteral("SERIE")), invoices.asFloat(QStringLiteral("Numfra")));
+         },
+         true},
+        // Only a direct invoice has a declaration: its batches summary is
+        // rebuilt first.
+        {QStringLiteral("Imprimir declaración conformidad"),
+         [&session](TableComponent &invoices) {
+             if (!isDirect(invoices))
+                 return;
+             const QString series = invoices.asString(QStringLiteral("SERIE"));
+             const double number = invoices.asFloat(QStringLiteral("Numfra"));
+             DirectInvoices::storeBatchSummary(invoices.database(), series, number);
+             DocumentPrintDialog::open(session, QStringLiteral("Tdlgconfdprn"), series, number);
+         },
+         true},
         {QStringLiteral("Facturar varios albaranes"),
          [&session](TableComponent &) { NoteInvoiceOpener::open(session, {}, nullptr); }, invoicing},
     };

@@ -1,5 +1,7 @@
 #include "tdlgfactura.h"
 
+#include "documentprintdialog.h"
+
 #include "companysession.h"
 #include "databaseerror.h"
 #include "documentparameters.h"
@@ -213,7 +215,10 @@ void Tdlgfactura::build()
     // Printing the invoice is not there yet.
     m_print = new QPushButton(QStringLiteral("&Imprimir Fra"), this);
     m_print->setVisible(false);
-    m_print->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        DocumentPrintDialog::open(m_session, QStringLiteral("Tdlgfraprn"), m_invoice->asString(QStringLiteral("SERIE")),
+                                  m_invoice->asFloat(QStringLiteral("Numfra")), this);
+    });
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     for (QPushButton *b : {m_select, m_accept, m_print, m_cancel}) {
         b->setAutoDefault(false);
@@ -483,6 +488,7 @@ void Tdlgfactura::accept()
     m_searchClinic->setEnabled(false);
     m_select->setVisible(false);
     m_accept->setVisible(false);
+    m_print->setVisible(true);
     m_cancel->setText(QStringLiteral("Cerrar"));
     m_cancel->setFocus(Qt::OtherFocusReason);
     showAmounts();

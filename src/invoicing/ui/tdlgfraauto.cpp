@@ -1,5 +1,7 @@
 #include "tdlgfraauto.h"
 
+#include "documentprintdialog.h"
+
 #include "companysession.h"
 #include "databaseerror.h"
 #include "fieldbinder.h"
@@ -118,7 +120,12 @@ Tdlgfraauto::Tdlgfraauto(CompanySession &session, TableComponent &invoice, QWidg
     m_print = new QPushButton(QStringLiteral("Imprimir factura"), this);
     m_print->setObjectName(QStringLiteral("imprimir"));
     m_print->setAutoDefault(false);
-    m_print->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        // The stored invoice: a discount changed here counts once accepted.
+        const Record invoice = table().record();
+        DocumentPrintDialog::open(m_session, QStringLiteral("Tdlgfraprn"), invoice.asString(QStringLiteral("SERIE")),
+                                  invoice.asFloat(QStringLiteral("Numfra")), this);
+    });
     mainLayout()->addWidget(m_print, 0, Qt::AlignLeft);
 
     binder().bindLineEdit(m_discount, QStringLiteral("DTO"));

@@ -1,5 +1,9 @@
 #include "tdlgfradir.h"
 
+#include "documentprintdialog.h"
+#include "printeddocument.h"
+#include "templatecatalog.h"
+
 #include "compactgrid.h"
 
 #include "batchrecords.h"
@@ -555,15 +559,14 @@ QWidget *Tdlgfradir::buildCommands()
     auto *panel = new QWidget(body());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Printing comes with the invoice printouts.
     for (const auto &[name, text] :
          {std::pair{QStringLiteral("bimprimir"), QStringLiteral("Imprimir factura")},
           std::pair{QStringLiteral("bdeclaracion"), QStringLiteral("Imprimir declaración conformidad")},
-          std::pair{QStringLiteral("bcaracteristicas"), QStringLiteral("Imprimir características prótesis")}}) {
-        QPushButton *b = addButton(name, text, panel);
-        b->setEnabled(false);
-        layout->addWidget(b);
-    }
+          std::pair{QStringLiteral("bcaracteristicas"), QStringLiteral("Imprimir características prótesis")}})
+        layout->addWidget(addButton(name, text, panel));
+    connect(button(QStringLiteral("bimprimir")), &QPushButton::clicked, this, [this] { printDocument(QStringLiteral("Tdlgfradprn")); });
+    connect(button(QStringLiteral("bdeclaracion")), &QPushButton::clicked, this, &Tdlgfradir::printDeclaration);
+    connect(button(QStringLiteral("bcaracteristicas")), &QPushButton::clicked, this, &Tdlgfradir::previewFeatures);
     layout->addStretch(1);
     button(QStringLiteral("bimprimir"))->setVisible(!m_isNew);
     return panel;
@@ -708,6 +711,53 @@ bool Tdlgfradir::checkNumber()
         return true;
     message(DirectInvoices::invalidNumberMessage());
     return false;
+}
+
+void Tdlgfradir::printDocument(const QString &dialog)
+{
+    // What is shown is stored first: the template reads the stored invoice.
+    if (!storeHeader())
+        return;
+    DocumentPrintDialog::open(m_session, dialog, table().asString(QStringLiteral("SERIE")),
+                              table().asFloat(QStringLiteral("Numfra")), this);
+}
+
+void Tdlgfradir::printDeclaration()
+{
+    if (!storeHeader())
+        return;
+    try {
+        DirectInvoices::storeBatchSummary(table().database(), table().asString(QStringLiteral("SERIE")),
+                                          table().asFloat(QStringLiteral("Numfra")));
+        // The summary was written beside the cursor: read again, so that the
+        // next save does not put the old one back.
+        table().cancel();
+        table().refresh();
+        table().edit();
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        return;
+    }
+    printDocument(QStringLiteral("Tdlgconfdprn"));
+}
+
+void Tdlgfradir::previewFeatures()
+{
+    // The template of the company parameter Plantilla3 "Caracteristicas
+    // protesis": a file name of REPORT/; nothing without one.
+    Database &db = table().database();
+    const QString file = TemplateCatalog::parameterValue(db, QStringLiteral("Plantilla3"));
+    if (file.isEmpty() || !storeHeader())
+        return;
+    PrintedDocument document;
+    try {
+        document = PrintedDocument::load(db, PrintKind::Invoice, table().asString(QStringLiteral("SERIE")),
+                                         table().asFloat(QStringLiteral("Numfra")));
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        return;
+    }
+    DocumentPrintDialog::previewFile(m_session, file, document, this);
 }
 
 bool Tdlgfradir::storeHeader()

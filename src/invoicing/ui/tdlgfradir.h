@@ -129,6 +129,13 @@ private:
     // Stores the header (a new one with its number) and puts it back into
     // edit state; false (shown, focus on the number) on failure.
     bool storeHeader();
+    // The print commands: the invoice stored first, then "Imprimir factura"
+    // (Tdlgfradprn), "Imprimir declaración conformidad" (the batches
+    // summary rebuilt, then Tdlgconfdprn) and "Imprimir características
+    // prótesis" (the preview of the template named by Plantilla3).
+    void printDocument(const QString &dialog);
+    void printDeclaration();
+    void previewFeatures();
     void afterLineChange();
     void reloadDetails();
     void reloadControls();

@@ -1,5 +1,9 @@
 #include "tclientesdlg.h"
 
+#include "declarationnumber.h"
+#include "documentprintdialog.h"
+#include "printeddocument.h"
+
 #include "companysession.h"
 #include "databaseerror.h"
 #include "fieldbinder.h"
@@ -425,7 +429,8 @@ void Tclientesdlg::updateCommands()
     const bool noteEditor = WindowRegistry::has(noteEditorKind());
     button(kNewNote)->setEnabled(noteEditor);
     button(kEditNote)->setEnabled(noteEditor);
-    const bool printing = WindowRegistry::has(reportPrintingKind());
+    // The documents' print path is part of the program.
+    const bool printing = true;
     const QList<QPair<QString, PatientPrints::Document>> prints = {
         {kPrintNote, PatientPrints::Document::Note},
         {kPrintFeatures, PatientPrints::Document::Features},
@@ -823,21 +828,24 @@ void Tclientesdlg::print(PatientPrints::Document document)
         message(PatientPrints::missingTemplateMessage(document));
         return;
     }
-    // The template is printed through the report printing window, which
-    // takes the note current in `alb`.
-    if (!WindowRegistry::has(reportPrintingKind()) || !currentNote())
+    // The template is previewed on the current note, from where it prints;
+    // a declaration takes its number the first time.
+    if (!currentNote())
         return;
     const Record note = m_noteCursor->record();
-    TableComponent &notes = m_session.company()->component(QStringLiteral("alb"));
+    PrintedDocument printed;
     try {
-        applySeries(note.asString(QStringLiteral("Serie")));
-        if (!notes.findKey({note.asString(QStringLiteral("Serie")), note.asFloat(QStringLiteral("Albaran"))}))
-            return;
+        Database &db = m_session.company()->database();
+        const PrintKind kind =
+            document == PatientPrints::Document::Declaration ? PrintKind::NoteDeclaration : PrintKind::Note;
+        printed = PrintedDocument::load(db, kind, note.asString(QStringLiteral("Serie")), note.asFloat(QStringLiteral("Albaran")));
+        if (kind == PrintKind::NoteDeclaration)
+            DeclarationNumber::assign(db, printed);
     } catch (const DatabaseError &e) {
         PromptService::instance().showError(e);
         return;
     }
-    runWindow(reportPrintingKind());
+    DocumentPrintDialog::previewFile(m_session, name, printed, this);
 }
 
 } // namespace molvar

@@ -1,5 +1,9 @@
 #include "tprescripdlg.h"
 
+#include "documentprintdialog.h"
+#include "printeddocument.h"
+#include "templatecatalog.h"
+
 #include "companysession.h"
 #include "databaseerror.h"
 #include "fieldbinder.h"
@@ -31,10 +35,6 @@
 namespace molvar {
 
 namespace {
-
-// The report preview of user-designed templates; until it exists the
-// print button stays disabled.
-const QString kPreview = QStringLiteral("Tdlgimprimir");
 
 QLineEdit *lineEdit(const QString &name, QWidget *parent, QList<QLineEdit *> &texts)
 {
@@ -182,7 +182,6 @@ Tprescripdlg::Tprescripdlg(CompanySession &session, TableComponent &table, QWidg
     m_print->setObjectName(QStringLiteral("imprimir"));
     m_print->setText(QStringLiteral("Imprimir"));
     m_print->setToolTip(QStringLiteral("Imprimir factura"));
-    m_print->setEnabled(WindowRegistry::has(kPreview));
     invoiceTools->addWidget(m_print);
     invoiceTools->addStretch(1);
     invoicesLayout->addLayout(invoiceTools);
@@ -303,14 +302,23 @@ void Tprescripdlg::printInvoice()
                                               PromptService::Icon::Information);
         return;
     }
-    // The preview of user templates belongs to the report engine; the
-    // button is enabled only once it is registered.
-    if (!WindowRegistry::has(kPreview))
-        return;
     const int row = m_invoicesGrid->currentIndex().row();
     if (row < 0)
         return;
-    m_invoices->table().gotoBookmark(m_invoicesModel->bookmarkAt(row));
+    PrintedDocument invoice;
+    QString name;
+    try {
+        m_invoices->table().gotoBookmark(m_invoicesModel->bookmarkAt(row));
+        const Record current = m_invoices->table().record();
+        Database &db = m_session.company()->database();
+        invoice = PrintedDocument::load(db, PrintKind::Invoice, current.asString(QStringLiteral("SERIE")),
+                                        current.asFloat(QStringLiteral("Numfra")));
+        name = TemplateCatalog::parameterValue(db, QStringLiteral("Plantilla1"));
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        return;
+    }
+    DocumentPrintDialog::previewFile(m_session, name, invoice, this);
 }
 
 } // namespace molvar
