@@ -10,7 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev libx11-dev
   libxlsxwriter-dev libzint-dev qtkeychain-qt6-dev
   libbenchmark-dev libarchive-dev libcurl4-openssl-dev pxlib-dev
-  python3-aiosmtpd xdg-utils poppler-utils
+  python3-aiosmtpd xdg-utils poppler-utils zbar-tools
   postgresql postgresql-contrib
   sqlite3 libsqlite3-dev libpq-dev
 )

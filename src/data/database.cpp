@@ -2,6 +2,7 @@
 
 #include "databaseerror.h"
 #include "dialect.h"
+#include "maintenancemode.h"
 #include "postgresrecordlocker.h"
 #include "sessionregistry.h"
 #include "sqliterecordlocker.h"
@@ -151,15 +152,20 @@ void Database::registerSession()
     if (m_kind == DatabaseKind::Work)
         return;
     if (m_config.engine == Engine::Sqlite) {
+        if (const QString refusal = MaintenanceMode::refusalFor(m_location); !refusal.isEmpty())
+            throw DatabaseError(CompanyInUse, refusal);
         if (!m_session)
             m_session = std::make_unique<SessionRegistry>(SessionRegistry::folderFor(m_location), m_sessionId);
         return;
     }
     if (m_kind != DatabaseKind::Company)
         return;
-    // Shared: any number of sessions; a deletion takes it exclusively.
+    // Shared: any number of sessions; a deletion or maintenance takes it
+    // exclusively.
     if (!scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(?, ?)"),
                 {SessionRegistry::kSchemaInUse, SessionRegistry::schemaKey(m_location)}).toBool()) {
+        if (MaintenanceMode::isMarked(*this, m_location))
+            throw DatabaseError(CompanyInUse, MaintenanceMode::busyMessage(QString(), QString()));
         throw DatabaseError(CompanyInUse,
                             QStringLiteral("La empresa no está disponible: se está borrando en otro puesto"));
     }
@@ -277,6 +283,14 @@ void Database::close()
             // PASSIVE never waits for readers or writers.
             QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        }
+        if (db.isOpen() && m_config.engine == Engine::Postgresql && !isConnectionLost()) {
+            // The server frees a session's locks only once its backend has
+            // gone, a moment after the connection closes: freed here, the
+            // company is free for a deletion or maintenance as soon as this
+            // returns.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
         }
     }
     dropConnection();

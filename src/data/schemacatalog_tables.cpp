@@ -685,7 +685,7 @@ QList<TableDef> SchemaCatalog::declareTables()
         t.fields = {
             flt(QStringLiteral("Codigo")),
             text(QStringLiteral("Nombre"), 50),
-            memo(QStringLiteral("Notas")),
+            fmtmemo(QStringLiteral("Notas")),
             flt(QStringLiteral("Tipo")),
         };
         t.primaryKey = names(QStringLiteral("Codigo"));

@@ -57,7 +57,8 @@ const Names<ReportItem::Kind> &kinds()
                              {K::PageCount, QStringLiteral("pageCount")},
                              {K::Expression, QStringLiteral("expression")},
                              {K::Line, QStringLiteral("line")},
-                             {K::Box, QStringLiteral("box")}}};
+                             {K::Box, QStringLiteral("box")},
+                             {K::QrCode, QStringLiteral("qrcode")}}};
     return n;
 }
 

@@ -24,11 +24,14 @@ namespace molvar {
 //   Expression  `expression` (see ReportExpression), formatted by `mask`
 //   Line        a line from the top-left to the bottom-right corner
 //   Box         the rectangle's outline
+//   QrCode      a QR code (level M) of the value of `field`, else of
+//               `expression`, else of `text`, square in the rectangle;
+//               nothing when that value is empty
 // Captions (`text`) and visibility may be changed by the caller before a
 // run, by the item's name.
 struct ReportItem
 {
-    enum class Kind { Label, Field, Memo, Image, Date, Time, PageNumber, PageCount, Expression, Line, Box };
+    enum class Kind { Label, Field, Memo, Image, Date, Time, PageNumber, PageCount, Expression, Line, Box, QrCode };
 
     Kind kind = Kind::Label;
     QString name;

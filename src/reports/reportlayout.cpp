@@ -1,5 +1,7 @@
 #include "reportlayout.h"
 
+#include "qrcodeimage.h"
+
 #include "maskformatter.h"
 #include "reportdata.h"
 #include "reportdefinition.h"
@@ -310,6 +312,16 @@ QList<ReportLayout::Placed> ReportLayout::render(const ReportBand &band)
             if (p.image.isNull())
                 continue;
             break;
+        case ReportItem::Kind::QrCode: {
+            p.kind = ReportPrimitive::Kind::Image;
+            p.image = QrCodeImage::render(qrText(item));
+            if (p.image.isNull())
+                continue;
+            // Square, in the item's top-left corner.
+            const double side = std::min(item.rect.width(), item.rect.height());
+            p.rect = QRectF(item.rect.topLeft(), QSizeF(side, side));
+            break;
+        }
         case ReportItem::Kind::Memo:
             p.memo = true;
             p.lines = m_measurer.wrap(evaluateText(item), item.font, item.rect.width());
@@ -409,6 +421,20 @@ const ReportExpression &ReportLayout::compiled(const QString &text)
     if (it == m_expressions.end())
         it = m_expressions.insert(text, std::make_shared<ReportExpression>(ReportExpression::compile(text)));
     return **it;
+}
+
+QString ReportLayout::qrText(const ReportItem &item)
+{
+    if (!item.field.isEmpty()) {
+        bool found = false;
+        const QVariant value = field(item.field, &found);
+        if (!found)
+            throw ReportError(QStringLiteral("Campo desconocido en «%1»: %2").arg(item.name, item.field));
+        return value.toString();
+    }
+    if (!item.expression.isEmpty())
+        return compiled(item.expression).evaluate(*this).toString();
+    return item.text;
 }
 
 QImage ReportLayout::image(const ReportItem &item)

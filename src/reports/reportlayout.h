@@ -95,6 +95,7 @@ private:
     QString evaluateText(const ReportItem &item);
     const ReportExpression &compiled(const QString &text);
     QImage image(const ReportItem &item);
+    QString qrText(const ReportItem &item);
 
     const ReportDefinition &m_definition;
     const ReportData &m_data;

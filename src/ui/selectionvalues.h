@@ -48,8 +48,9 @@ public:
         Protocol,        // float code + name
         Template,        // text: the file name of a report template
         InvoiceSeries,   // text: the letter of an invoice series
+        ContactType,     // float code
     };
-    static constexpr int KindCount = static_cast<int>(Kind::InvoiceSeries) + 1;
+    static constexpr int KindCount = static_cast<int>(Kind::ContactType) + 1;
 
     // The one set of values of the process.
     static SelectionValues &instance();

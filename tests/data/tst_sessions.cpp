@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "databaseerror.h"
+#include "maintenancemode.h"
 #include "recordlocker.h"
 #include "tablecomponent.h"
 #include "testenvironment.h"
@@ -39,6 +40,45 @@ private Q_SLOTS:
         m_env->createCompany();
     }
     void cleanup() { m_env.reset(); }
+
+    // Maintenance starts only with nobody else on the company; meanwhile a
+    // workstation that opens it is kept out and told why, and once it ends
+    // the company opens again. The connection it started on goes on
+    // working throughout.
+    void maintenanceKeepsOthersOutUntilItEnds()
+    {
+        auto mine = m_env->openCompany();
+        {
+            auto other = m_env->openCompany();
+            try {
+                MaintenanceMode refused(*mine, QStringLiteral("Regenerar tablas"));
+                QFAIL("maintenance started while another session had the company open");
+            } catch (const DatabaseError &e) {
+                QCOMPARE(e.code(), CompanyInUse);
+                QCOMPARE(e.message(), MaintenanceMode::inUseMessage());
+            }
+        }
+        {
+            MaintenanceMode maintenance(*mine, QStringLiteral("Regenerar tablas"));
+            try {
+                auto other = m_env->openCompany();
+                QFAIL("a session opened the company during maintenance");
+            } catch (const DatabaseError &e) {
+                QCOMPARE(e.code(), CompanyInUse);
+                QVERIFY2(e.message().startsWith(QStringLiteral("La empresa está en mantenimiento")), qPrintable(e.message()));
+                if (TestEnvironment::engineUnderTest() == Engine::Sqlite)
+                    QVERIFY2(e.message().contains(QStringLiteral("(Regenerar tablas)")), qPrintable(e.message()));
+            }
+            addColour(*mine, 1, QStringLiteral("Rojo"));
+            // Started twice on one company: the second is refused.
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, MaintenanceMode(*mine, QStringLiteral("Otra")));
+        }
+        auto other = m_env->openCompany();
+        QCOMPARE(colour(*other), QStringLiteral("Rojo"));
+        // And it can start again once the others are gone.
+        other.reset();
+        MaintenanceMode again(*mine, QStringLiteral("Regenerar tablas"));
+    }
 
     // Record locks first used inside a transaction that is then undone
     // (whole, or the savepoint of an inner scope) keep working: another

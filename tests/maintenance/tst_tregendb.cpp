@@ -5,6 +5,7 @@
 // is open and then rebuilds the table.
 
 #include "database.h"
+#include "databaseerror.h"
 #include "shelltestlab.h"
 #include "tablerepair.h"
 #include "tdm1.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void chosenTableVerified();
     void everyTableVerifiedInTurn();
     void rebuildWaitsForOtherWindows();
+    void rebuildKeepsOtherWorkstationsOut();
 };
 
 void TstTregendb::chosenTableVerified()
@@ -114,6 +116,42 @@ void TstTregendb::rebuildWaitsForOtherWindows()
     QVERIFY(window.outcomeLabel()->text().startsWith(QStringLiteral("Creación Completada.\n1 filas copiadas")));
     QVERIFY(db.hasTable(TableRepair::backupName(QStringLiteral("fpago"))));
     QCOMPARE(db.scalar(QStringLiteral("SELECT \"Nombre\" FROM fpago")).toString(), QStringLiteral("Contado"));
+}
+
+// Another workstation on the company stops the rebuild before anything is
+// touched; during "Reconstruir Todo" no workstation gets in, and once it
+// ends the company opens again.
+void TstTregendb::rebuildKeepsOtherWorkstationsOut()
+{
+    ShellTestLab lab({{kCode, QStringLiteral("Laboratorio")}});
+    lab.session->selectCompany(kCode);
+    Database &db = lab.session->company()->database();
+    Tregendb window(*lab.session);
+    choose(window, QStringLiteral("fpago"));
+
+    auto other = lab.env.openCompany(kCode);
+    window.rebuildButton()->click();
+    QCOMPARE(lab.prompts.prompts().size(), 1);
+    QCOMPARE(lab.prompts.prompts().first().text, QStringLiteral("La empresa está en uso en otro puesto"));
+    QVERIFY(!db.hasTable(TableRepair::backupName(QStringLiteral("fpago"))));
+    other.reset();
+
+    // A workstation that tries while the tables are rebuilt is told why.
+    QString refusal;
+    connect(window.overallBar(), &QProgressBar::valueChanged, this, [&]() {
+        if (!refusal.isEmpty())
+            return;
+        try {
+            lab.env.openCompany(kCode);
+            refusal = QStringLiteral("abierta");
+        } catch (const DatabaseError &e) {
+            refusal = e.message();
+        }
+    });
+    window.rebuildAllButton()->click();
+    QVERIFY2(refusal.startsWith(QStringLiteral("La empresa está en mantenimiento")), qPrintable(refusal));
+    QVERIFY(db.hasTable(TableRepair::backupName(QStringLiteral("fpago"))));
+    QVERIFY(lab.env.openCompany(kCode) != nullptr);
 }
 
 QTEST_MAIN(TstTregendb)

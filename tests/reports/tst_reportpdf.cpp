@@ -3,6 +3,7 @@
 // masks, a memo wrapped with the real fonts, and a landscape sheet.
 
 #include "fonttextmeasurer.h"
+#include "pdfqrcodes.h"
 #include "pdftext.h"
 #include "reportdata.h"
 #include "reportdefinition.h"
@@ -105,6 +106,7 @@ class TestReportPdf : public QObject
 private Q_SLOTS:
     void invoicesByClinic();
     void memoWrapsWithinItsWidth();
+    void qrCodeReadsBackFromThePdf();
 };
 
 void TestReportPdf::invoicesByClinic()
@@ -185,6 +187,52 @@ void TestReportPdf::memoWrapsWithinItsWidth()
     QCOMPARE(joined, words);
     QCOMPARE(measurer.wrap(QString(), font, 30), QStringList());
     QVERIFY(measurer.lineHeight(font) > 3.0 && measurer.lineHeight(font) < 6.0);
+}
+
+// A verification address built from a row's fields, drawn as a QR code of
+// 35 mm, decodes back to the same text from the printed page; a row whose
+// value is empty prints no code at all.
+void TestReportPdf::qrCodeReadsBackFromThePdf()
+{
+    const QByteArray report = R"json({
+      "format": "molvar-report", "version": 1, "title": "Factura",
+      "page": {"paper": "A4", "orientation": "portrait",
+               "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}},
+      "body": {"dataSet": "f",
+        "detail": {"height": 50, "items": [
+          {"kind": "field", "field": "numero", "x": 0, "y": 0, "width": 40, "height": 6},
+          {"kind": "qrcode", "field": "url", "x": 60, "y": 0, "width": 35, "height": 40},
+          {"kind": "label", "text": "VERI*FACTU", "x": 60, "y": 36, "width": 40, "height": 5}]}}
+    })json";
+    const ReportDefinition definition = ReportFile::parse(report);
+    ReportTable rows({QStringLiteral("numero"), QStringLiteral("url")});
+    const QString url = QStringLiteral("https://prewww2.aeat.es/wlpl/TIKE-CONT/ValidarQR?nif=B12345674&numserie=A-120"
+                                       "&fecha=14-12-2026&importe=1210.50");
+    rows.appendRow({QStringLiteral("A-120"), url});
+    rows.appendRow({QStringLiteral("A-121"), QString()});
+    ReportData data;
+    data.setTable(QStringLiteral("f"), rows);
+    FontTextMeasurer measurer;
+    ReportLayout layout(definition, data, measurer);
+    const ReportDocument doc = layout.run();
+    QCOMPARE(doc.pages.size(), 1);
+    int images = 0;
+    for (const ReportPrimitive &p : doc.pages.first().primitives) {
+        if (p.kind != ReportPrimitive::Kind::Image)
+            continue;
+        ++images;
+        QCOMPARE(p.rect.width(), 35.0);
+        QCOMPARE(p.rect.height(), 35.0);
+    }
+    QCOMPARE(images, 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("factura.pdf"));
+    ReportPdf::write(doc, path);
+    QString error;
+    const QStringList codes = pdfQrCodes(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(codes, QStringList{url});
 }
 
 QTEST_MAIN(TestReportPdf)

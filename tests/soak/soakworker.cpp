@@ -12,6 +12,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "deliverynotes.h"
+#include "directinvoices.h"
 #include "documentintake.h"
 #include "documentkind.h"
 #include "documentlines.h"
@@ -65,6 +66,9 @@ public:
         while (q.next())
             m_methods << q.value(0).toDouble();
         m_methods << 0.0; // no method: no cash movement
+        q = db.exec(QStringLiteral("SELECT \"Codigo\" FROM dentistas ORDER BY \"_id\""));
+        while (q.next())
+            m_clinics << q.value(0).toDouble();
     }
 
     void runFor(qint64 ms)
@@ -77,6 +81,7 @@ public:
             {QStringLiteral("facturar"), 8},      {QStringLiteral("borrar_factura"), 3},
             {QStringLiteral("orden"), 6},         {QStringLiteral("traspasar"), 5},
             {QStringLiteral("cobrar"), 8},        {QStringLiteral("borrar_cobro"), 3},
+            {QStringLiteral("factura_directa"), 6}, {QStringLiteral("linea_directa"), 5},
         };
         int total = 0;
         for (const auto &m : mix)
@@ -137,6 +142,8 @@ private:
             NoteInvoicing::noNotesMessage(),
             QStringLiteral("Ninguno de los albaranes está cerrado y sin facturar"),
             Invoices::collectedMessage(),
+            DocumentLines::readOnlyMessage(DocumentKind::directInvoice()),
+            DocumentLines::missingMessage(DocumentKind::directInvoice()),
             Collections::noPendingMessage(),
             Collections::noCollectionMessage(),
             QStringLiteral("deadlock detected"),
@@ -183,10 +190,57 @@ private:
             .toJson(QJsonDocument::Compact);
     }
 
+    // A direct invoice to a clinic or a patient, with 1–5 lines.
+    QByteArray directInvoiceJson()
+    {
+        QJsonArray lines;
+        const int count = 1 + int(m_rng.bounded(5));
+        for (int i = 0; i < count; ++i)
+            lines.append(QJsonObject{{QStringLiteral("REF"), any(m_articles)}, {QStringLiteral("CANTIDAD"), 1 + int(m_rng.bounded(3))}});
+        QJsonObject header{{QStringLiteral("SERIE"), m_series},
+                           {QStringLiteral("FECHA"), QDate::currentDate().toString(Qt::ISODate)},
+                           {QStringLiteral("Codpaciente"), any(m_patients)},
+                           {QStringLiteral("lineas"), lines}};
+        if (!m_clinics.isEmpty() && m_rng.bounded(2) == 0)
+            header.insert(QStringLiteral("Dentista"), m_clinics.at(int(m_rng.bounded(qsizetype(m_clinics.size())))));
+        return QJsonDocument(header).toJson(QJsonDocument::Compact);
+    }
+
     bool run(const QString &op)
     {
         QString series;
         double number = 0;
+        if (op == QLatin1String("factura_directa")) {
+            if (m_series.isEmpty())
+                return false;
+            DirectInvoices::intake(m_db, directInvoiceJson());
+            return true;
+        }
+        if (op == QLatin1String("linea_directa")) {
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"SERIE\", \"Numfra\" FROM cabfra WHERE \"Tipofra\" = 'D' "
+                                                   "ORDER BY \"_id\" DESC LIMIT 10"));
+            QList<QPair<QString, double>> found;
+            while (q.next())
+                found << qMakePair(q.value(0).toString(), q.value(1).toDouble());
+            if (found.isEmpty())
+                return false;
+            const auto &f = found.at(int(m_rng.bounded(qsizetype(found.size()))));
+            TableComponent lines(m_db, QStringLiteral("linfra"));
+            lines.addCondition(QStringLiteral("SERIE"), TableComponent::Comparison::Equal, f.first);
+            lines.addCondition(QStringLiteral("Numfra"), TableComponent::Comparison::Equal, f.second);
+            lines.open();
+            if (lines.isEmpty())
+                return false;
+            lines.edit();
+            try {
+                lines.setValue(QStringLiteral("CANTIDAD"), 1 + int(m_rng.bounded(4)));
+                DirectInvoices::saveLine(lines);
+            } catch (...) {
+                lines.cancel();
+                throw;
+            }
+            return true;
+        }
         if (op == QLatin1String("nota")) {
             DocumentIntake::add(m_db, DocumentKind::note(), documentJson());
             return true;
@@ -249,7 +303,7 @@ private:
             return true;
         }
         if (op == QLatin1String("borrar_factura")) {
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"SERIE\", \"Numfra\" FROM cabfra WHERE \"Tipofra\" = 'A' "
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"SERIE\", \"Numfra\" FROM cabfra WHERE \"Tipofra\" IN ('A', 'D') "
                                                    "ORDER BY \"_id\" DESC LIMIT 10"));
             QList<QPair<QString, double>> found;
             while (q.next())
@@ -304,6 +358,7 @@ private:
     QStringList m_articles;
     QString m_series;
     QList<double> m_methods;
+    QList<double> m_clinics;
     QMap<QString, Counts> m_counts;
     QStringList m_errors;
 };

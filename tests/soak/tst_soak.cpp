@@ -136,10 +136,33 @@ QStringList brokenRules(Database &db, const StockState &before, const QSet<QStri
             invoiceNotes[docKey(n.asString(QStringLiteral("Serief")), invoice)] += cents(n.asFloat(QStringLiteral("tbase")));
     }
 
+    // Direct invoices: each base is the sum of the lines at its rate (each
+    // rate tested on its own), and none is left without lines.
+    QMap<QString, QList<Record>> directLines;
+    for (const Record &l : allRecords(db, QStringLiteral("lfra")))
+        directLines[docKey(l.asString(QStringLiteral("SERIE")), l.asFloat(QStringLiteral("Numfra")))] << l;
+
     // Invoices of notes and the notes they bill; pending collections.
     QMap<QString, qint64> totals;
     for (const Record &f : allRecords(db, QStringLiteral("fra"))) {
         const QString key = docKey(f.asString(QStringLiteral("SERIE")), f.asFloat(QStringLiteral("Numfra")));
+        if (f.asString(QStringLiteral("Tipofra")) == QLatin1String("D")) {
+            const QList<Record> lines = directLines.value(key);
+            if (lines.isEmpty())
+                broken << QStringLiteral("factura directa %1 sin líneas").arg(key);
+            for (int i = 1; i <= 3; ++i) {
+                const double rate = f.asFloat(QStringLiteral("iva%1").arg(i));
+                qint64 sum = 0;
+                for (const Record &l : lines) {
+                    if (l.asFloat(QStringLiteral("Iva")) == rate)
+                        sum += cents(l.asFloat(QStringLiteral("importe")));
+                }
+                if (sum != cents(f.asFloat(QStringLiteral("base%1").arg(i))))
+                    broken << QStringLiteral("factura directa %1: base%2 %3 y sus líneas %4")
+                                  .arg(key).arg(i).arg(cents(f.asFloat(QStringLiteral("base%1").arg(i)))).arg(sum);
+            }
+            continue;
+        }
         totals.insert(key, cents(f.asFloat(QStringLiteral("total"))));
         if (f.asString(QStringLiteral("Tipofra")) != QLatin1String("A"))
             continue;

@@ -48,13 +48,14 @@ private:
         row("protocol", Kind::Protocol, false, true);
         row("template", Kind::Template, true, false);
         row("invoice series", Kind::InvoiceSeries, true, false);
+        row("contact type", Kind::ContactType, false, false);
     }
 
 private Q_SLOTS:
     void tableCoversEveryKind()
     {
         // The rows of addKindRows(): a new kind must be described there.
-        QCOMPARE(SelectionValues::KindCount, 18);
+        QCOMPARE(SelectionValues::KindCount, 19);
     }
 
     void describesKinds_data()

@@ -20,6 +20,7 @@
 #include "planningwindows.h"
 #include "masterswindows.h"
 #include "messagingwindows.h"
+#include "catalogwindows.h"
 #include "reportswindows.h"
 #include "promptservice.h"
 #include "secretstore.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
         MigrationWindows::registerAll();
         PlanningWindows::registerAll();
         MessagingWindows::registerAll();
+        CatalogWindows::registerAll();
         ReportsWindows::registerAll();
         std::unique_ptr<Tprincipal> mainWindow;
         StartupFailure::during(StartupFailure::Stage::MainWindow, [&] {

@@ -3,6 +3,7 @@
 #include "companysession.h"
 #include "database.h"
 #include "databaseerror.h"
+#include "maintenancemode.h"
 #include "otherwindows.h"
 #include "promptservice.h"
 #include "tablerepair.h"
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -238,6 +240,13 @@ Tregendb::Outcome Tregendb::rebuildCurrent()
     clearProgress();
     WaitCursor wait;
     const auto progress = [this](TableRepair::Phase phase, int percent) { showProgress(int(phase), percent); };
+    const bool ownMaintenance = !m_maintenance;
+    if (!enterMaintenance(*db))
+        return Outcome::Stopped;
+    const auto leave = qScopeGuard([this, ownMaintenance]() {
+        if (ownMaintenance)
+            m_maintenance.reset();
+    });
     TableRepair repair(*db);
     try {
         repair.verify(table, progress);
@@ -271,6 +280,10 @@ void Tregendb::runAll(bool rebuild)
     m_results->clear();
     m_overall->setRange(0, qMax(1, m_table->count()));
     m_overall->setValue(0);
+    Database *db = database();
+    if (rebuild && (!db || !enterMaintenance(*db)))
+        return;
+    const auto leave = qScopeGuard([this]() { m_maintenance.reset(); });
     for (int i = 0; i < m_table->count(); ++i) {
         chooseTable(i);
         if (rebuild) {
@@ -284,6 +297,21 @@ void Tregendb::runAll(bool rebuild)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
+
+bool Tregendb::enterMaintenance(Database &db)
+{
+    if (m_maintenance)
+        return true;
+    try {
+        m_maintenance = std::make_unique<MaintenanceMode>(db, QStringLiteral("Regenerar tablas"));
+        return true;
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+        return false;
+    }
+}
+
+Tregendb::~Tregendb() = default;
 
 void Tregendb::showProgress(int phase, int percent)
 {

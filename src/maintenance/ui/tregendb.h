@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QMap>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,19 +17,23 @@ namespace molvar {
 
 class CompanySession;
 class Database;
+class MaintenanceMode;
 
 // "Verificación y Regeneración de Ficheros": the tables of the current
 // company or of the global database, one at a time or all in turn, with
 // their properties, the four progress bars and the outcome. The work is
 // TableRepair's. A rebuild needs every other window of this workstation
 // closed (they read the tables being replaced) and no other workstation on
-// the company (TableRepair refuses).
+// the company: the rebuild puts the database in maintenance for as long as
+// it runs (MaintenanceMode), so that no workstation opens it meanwhile and
+// one that tries is told why.
 class Tregendb : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit Tregendb(CompanySession &session, QWidget *parent = nullptr);
+    ~Tregendb() override;
 
     QRadioButton *companyChoice() const { return m_companyChoice; }
     QRadioButton *globalChoice() const { return m_globalChoice; }
@@ -55,11 +61,15 @@ private:
     bool verifyCurrent();
     enum class Outcome { Done, Failed, Stopped };
     Outcome rebuildCurrent();
+    // Starts maintenance on `db` unless it is already on; false (said) when
+    // another workstation has it open.
+    bool enterMaintenance(Database &db);
     void showProgress(int phase, int percent);
     void runAll(bool rebuild);
     void addResult(const QString &table, const QString &outcome, const QString &detail);
 
     CompanySession &m_session;
+    std::unique_ptr<MaintenanceMode> m_maintenance;
     QRadioButton *m_companyChoice = nullptr;
     QRadioButton *m_globalChoice = nullptr;
     QComboBox *m_table = nullptr;
