@@ -73,7 +73,7 @@ QDoubleSpinBox *millimetres(QWidget *parent, double maximum = 2000.0)
 {
     auto *box = new QDoubleSpinBox(parent);
     box->setRange(0.0, maximum);
-    box->setDecimals(1);
+    box->setDecimals(2);
     box->setSuffix(QStringLiteral(" mm"));
     return box;
 }
@@ -225,7 +225,7 @@ void ReportDesigner::buildUi()
     m_fontFamily = new QLineEdit(bandsTab);
     m_fontSize = new QDoubleSpinBox(bandsTab);
     m_fontSize->setRange(1.0, 200.0);
-    m_fontSize->setDecimals(1);
+    m_fontSize->setDecimals(2);
     m_bold = new QCheckBox(QStringLiteral("Negrita"), bandsTab);
     m_italic = new QCheckBox(QStringLiteral("Cursiva"), bandsTab);
     m_alignment = new QComboBox(bandsTab);
@@ -1007,7 +1007,9 @@ bool ReportDesigner::readParameters()
             tell(QStringLiteral("Tipo de parámetro no válido: %1").arg(cell(1)));
             return false;
         }
-        parameter.defaultValue = cell(2);
+        // Taken as typed: a blank is a value (the lowest name of a range).
+        const QTableWidgetItem *given = m_parameters->item(r, 2);
+        parameter.defaultValue = given ? given->text() : QString();
         read.append(parameter);
     }
     m_definition.parameters = read;

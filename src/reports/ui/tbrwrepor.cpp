@@ -2,6 +2,8 @@
 
 #include "companysession.h"
 #include "promptservice.h"
+#include "modalrunner.h"
+#include "reportdesigner.h"
 #include "reportlauncher.h"
 #include "selectionvalues.h"
 #include "workspace.h"
@@ -38,8 +40,6 @@ Tbrwrepor::Tbrwrepor(CompanySession &session, bool selectionMode, QWidget *paren
     auto *remove = new QPushButton(QStringLiteral("Eliminar"), this);
     auto *show = new QPushButton(QStringLiteral("Vista previa"), this);
     auto *quit = new QPushButton(QStringLiteral("Salir"), this);
-    add->setEnabled(false);
-    modify->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {add, modify, remove, show})
         buttons->addWidget(b);
@@ -48,12 +48,21 @@ Tbrwrepor::Tbrwrepor(CompanySession &session, bool selectionMode, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_grid, 1);
+    connect(add, &QPushButton::clicked, this, [this] { design(QString()); });
+    connect(modify, &QPushButton::clicked, this, [this] {
+        if (!currentFile().isEmpty())
+            design(currentFile());
+    });
     connect(remove, &QPushButton::clicked, this, &Tbrwrepor::deleteCurrent);
     connect(show, &QPushButton::clicked, this, &Tbrwrepor::preview);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    // Enter and a double click (the view's activation) choose in selection
+    // mode and modify otherwise.
     connect(m_grid, &QTableWidget::activated, this, [this] {
         if (m_selectionMode)
             choose();
+        else if (!currentFile().isEmpty())
+            design(currentFile());
     });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] {
         if (m_selectionMode)
@@ -114,6 +123,20 @@ void Tbrwrepor::deleteCurrent()
     // The row goes only with its file.
     if (QFile::remove(QDir(m_session.workspace().folder().reportFolder()).filePath(file)))
         reload();
+}
+
+void Tbrwrepor::design(const QString &file)
+{
+    ReportDesigner designer(m_session, file, this);
+    ModalRunner::run(designer);
+    const QString saved = designer.savedFile();
+    if (saved.isEmpty())
+        return;
+    reload();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.at(r).file.compare(saved, Qt::CaseInsensitive) == 0)
+            m_grid->selectRow(r);
+    }
 }
 
 void Tbrwrepor::keyPressEvent(QKeyEvent *event)

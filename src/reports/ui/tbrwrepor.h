@@ -17,7 +17,8 @@ class CompanySession;
 // from the folder, and its row only when the file is gone. In selection
 // mode (the template buttons of the company parameters and the invoice
 // series) Enter or a double click hands the file name back and closes.
-// "Añadir" and "Modificar" wait for the report designer.
+// "Añadir" and "Modificar" open the report designer (on the current file)
+// and, after a save, read the folder again with the saved file current.
 class Tbrwrepor : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     void choose();
     void preview();
     void deleteCurrent();
+    // Opens the designer on `file` (a new report when empty).
+    void design(const QString &file);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

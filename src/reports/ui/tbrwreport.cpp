@@ -7,6 +7,7 @@
 #include "modalrunner.h"
 #include "promptservice.h"
 #include "reportcatalog.h"
+#include "reportdesigner.h"
 #include "reporterror.h"
 #include "reportlauncher.h"
 #include "standardquestions.h"
@@ -26,6 +27,22 @@ namespace {
 void tell(const QString &text)
 {
     PromptService::instance().showMessage(QStringLiteral("Aviso"), text, PromptService::Icon::Warning);
+}
+
+// Opens the designer on `file` (a new report when empty) and catalogues
+// the file it saved, added or with its title refreshed.
+void design(CompanySession &session, const QString &file, QWidget *window)
+{
+    ReportDesigner designer(session, file, window);
+    ModalRunner::run(designer);
+    if (designer.savedFile().isEmpty())
+        return;
+    try {
+        ReportCatalog::store(session.globals().database(), session.workspace().folder().reportFolder(),
+                             designer.savedFile());
+    } catch (const ReportError &e) {
+        tell(e.message());
+    }
 }
 
 } // namespace
@@ -49,6 +66,10 @@ LookupWindowDef Tbrwreport::declaration(CompanySession &session)
     };
     s.startOrder = 1;
     s.selection = ListSelection{SelectionValues::Kind::Template, file, {}};
+    s.commands.newRecord = [&session](TableComponent &, QWidget *window) { design(session, QString(), window); };
+    s.commands.editRecord = [&session](TableComponent &table, QWidget *window) {
+        design(session, table.value(QStringLiteral("Informe")).toString(), window);
+    };
     s.commands.deleteRecord = [&session](TableComponent &table, QWidget *) {
         if (!StandardQuestions::confirmDelete())
             return;

@@ -12,8 +12,8 @@ class CompanySession;
 // "Vista previa informe" ("No existe informe" on an empty catalogue),
 // "Pasar a informes definidos" (Tdlgdinf) and "Procesar carpeta informe"
 // (the catalogue rebuilt from the REPORT folder). In selection mode Enter
-// or a double click hands the file name back. "Nuevo" and "Editar" wait
-// for the report designer.
+// or a double click hands the file name back. "Nuevo" and "Editar" open
+// the report designer (on the current file) and catalogue what it saved.
 class Tbrwreport : public Tbrwstd
 {
     Q_OBJECT
