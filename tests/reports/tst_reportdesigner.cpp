@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void saveRules();
     void overwriteIsAsked();
     void editsAShippedReport();
+    void buildsAReportFromScratch();
     void previewsTheReportAsItStands();
     void testRunIsReadOnly();
     void listsOpenTheDesigner();
@@ -71,6 +73,17 @@ private Q_SLOTS:
 private:
     QString folder() const { return m_lab->session->workspace().folder().reportFolder(); }
     Database &company() { return m_lab->session->company()->database(); }
+    // Makes current the band whose tree text starts with `text`.
+    static void selectBand(ReportDesigner &designer, const QString &text)
+    {
+        for (QTreeWidgetItemIterator it(designer.bandTree()); *it; ++it) {
+            if ((*it)->text(0).startsWith(text)) {
+                designer.bandTree()->setCurrentItem(*it);
+                return;
+            }
+        }
+        QFAIL(qPrintable(text));
+    }
     static ReportDefinition titled(const QString &title)
     {
         ReportDefinition definition;
@@ -166,6 +179,69 @@ void TestReportDesigner::editsAShippedReport()
     expected.pageHeader->items[0].text = QStringLiteral("Pacientes del laboratorio");
     QCOMPARE(QString::fromUtf8(ReportFile::serialize(ReportFile::read(path))),
              QString::fromUtf8(ReportFile::serialize(expected)));
+}
+
+void TestReportDesigner::buildsAReportFromScratch()
+{
+    ReportDesigner designer(*m_lab->session);
+    QVERIFY(designer.currentFile().isEmpty());
+    designer.addBand(ReportDesigner::PageHeader);
+    designer.addBand(ReportDesigner::Group);
+    designer.addBand(ReportDesigner::Summary);
+
+    selectBand(designer, QStringLiteral("Cabecera de página"));
+    designer.addItem(int(ReportItem::Kind::Label));
+    designer.textEdit()->setText(QStringLiteral("Título"));
+    designer.addItem(int(ReportItem::Kind::PageNumber));
+    selectBand(designer, QStringLiteral("Pie de grupo"));
+    designer.addItem(int(ReportItem::Kind::Expression));
+    selectBand(designer, QStringLiteral("Detalle"));
+    designer.addItem(int(ReportItem::Kind::QrCode));
+    selectBand(designer, QStringLiteral("Resumen"));
+    designer.removeBand();
+
+    // A new report asks its name on "Guardar".
+    ModalRunner::setHook([](QDialog &dialog) {
+        auto *box = qobject_cast<QInputDialog *>(&dialog);
+        if (!box)
+            return int(QDialog::Rejected);
+        box->setTextValue(QStringLiteral("desde_cero"));
+        return int(QDialog::Accepted);
+    });
+    // Nothing is written that could not be read back: the reader says why.
+    QVERIFY(!designer.save());
+    QCOMPARE(m_lab->prompts.last().text, QStringLiteral("Informe no válido: falta «dataSet» en «body»"));
+    selectBand(designer, QStringLiteral("Detalle"));
+    designer.bandDataSetEdit()->setText(QStringLiteral("lista"));
+    Q_EMIT designer.bandDataSetEdit()->textEdited(QStringLiteral("lista"));
+    QVERIFY(!designer.save());
+    QCOMPARE(m_lab->prompts.last().text, QStringLiteral("Informe no válido: un grupo sin «expression»"));
+    selectBand(designer, QStringLiteral("Cabecera de grupo"));
+    designer.groupExpressionEdit()->setText(QStringLiteral("nombre"));
+    Q_EMIT designer.groupExpressionEdit()->textEdited(QStringLiteral("nombre"));
+    designer.addDataSet();
+    designer.sqlEdit()->setPlainText(QStringLiteral("select \"Nombre\" as nombre from clientes"));
+    QVERIFY(!QFile::exists(QDir(folder()).filePath(QStringLiteral("desde_cero.qr2"))));
+    QVERIFY(designer.save());
+    QCOMPARE(designer.savedFile(), QStringLiteral("desde_cero.qr2"));
+
+    const ReportDefinition read = ReportFile::read(QDir(folder()).filePath(QStringLiteral("desde_cero.qr2")));
+    QVERIFY(read.pageHeader);
+    QCOMPARE(read.pageHeader->items.size(), 2);
+    QCOMPARE(read.pageHeader->items.at(0).kind, ReportItem::Kind::Label);
+    QCOMPARE(read.pageHeader->items.at(0).text, QStringLiteral("Título"));
+    QCOMPARE(read.pageHeader->items.at(1).kind, ReportItem::Kind::PageNumber);
+    QVERIFY(read.body);
+    QCOMPARE(read.body->dataSet, QStringLiteral("lista"));
+    QCOMPARE(read.body->groups.size(), 1);
+    QCOMPARE(read.body->groups.at(0).expression, QStringLiteral("nombre"));
+    QVERIFY(read.body->groups.at(0).header && read.body->groups.at(0).header->items.isEmpty());
+    QVERIFY(read.body->groups.at(0).footer);
+    QCOMPARE(read.body->groups.at(0).footer->items.size(), 1);
+    QCOMPARE(read.body->groups.at(0).footer->items.at(0).kind, ReportItem::Kind::Expression);
+    QCOMPARE(read.body->detail.items.size(), 1);
+    QCOMPARE(read.body->detail.items.at(0).kind, ReportItem::Kind::QrCode);
+    QVERIFY(!read.summary);
 }
 
 void TestReportDesigner::previewsTheReportAsItStands()

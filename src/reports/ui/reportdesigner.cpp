@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace molvar {
 
@@ -91,6 +92,24 @@ QString itemText(const ReportItem &item)
     if (!shown.isEmpty())
         text += QStringLiteral(": ") + shown;
     return text;
+}
+
+// A name typed or chosen in a modal box run through ModalRunner (tests
+// answer it there); nothing when cancelled.
+std::optional<QString> askName(QWidget *parent, const QString &title, const QString &label, const QString &initial,
+                const QStringList &choices = {})
+{
+    QInputDialog box(parent);
+    box.setWindowTitle(title);
+    box.setLabelText(label);
+    if (!choices.isEmpty()) {
+        box.setComboBoxItems(choices);
+        box.setComboBoxEditable(false);
+    }
+    box.setTextValue(initial);
+    if (ModalRunner::run(box) != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 ReportBand newBand(double height)
@@ -326,20 +345,19 @@ void ReportDesigner::buildUi()
         QStringList files;
         for (const ReportFolder::Row &row : ReportFolder::list(m_folder))
             files.append(row.file);
-        bool chosen = false;
-        const QString file = QInputDialog::getItem(this, QStringLiteral("Abrir informe"), QStringLiteral("Informe"),
-                                                   files, 0, false, &chosen);
-        if (chosen && !file.isEmpty())
-            open(file);
+        if (files.isEmpty())
+            return;
+        const std::optional<QString> file =
+            askName(this, QStringLiteral("Abrir informe"), QStringLiteral("Informe"), files.first(), files);
+        if (file)
+            open(*file);
     });
     connect(saveButton, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(saveAsButton, &QPushButton::clicked, this, [this] {
-        bool chosen = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Guardar informe como"),
-                                                   QStringLiteral("Nombre del informe"), QLineEdit::Normal, m_file,
-                                                   &chosen);
-        if (chosen)
-            saveAs(name);
+        const std::optional<QString> name =
+            askName(this, QStringLiteral("Guardar informe como"), QStringLiteral("Nombre del informe"), m_file);
+        if (name)
+            saveAs(*name);
     });
     connect(previewButton, &QPushButton::clicked, this, &ReportDesigner::preview);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -351,11 +369,9 @@ void ReportDesigner::buildUi()
 
 void ReportDesigner::newReport()
 {
-    ReportDefinition blank;
-    ReportDataBand body;
-    body.detail = newBand(5.0);
-    blank.body = std::move(body);
-    m_definition = std::move(blank);
+    // Empty, so that it can be saved as it is: the body comes with its
+    // first band and names its data set.
+    m_definition = ReportDefinition();
     m_file.clear();
     showDefinition();
 }
@@ -383,22 +399,17 @@ bool ReportDesigner::open(const QString &file)
 bool ReportDesigner::save()
 {
     if (m_file.isEmpty()) {
-        bool chosen = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Guardar informe"),
-                                                   QStringLiteral("Nombre del informe"), QLineEdit::Normal, QString(),
-                                                   &chosen);
-        return chosen && saveAs(name);
+        const std::optional<QString> name =
+            askName(this, QStringLiteral("Guardar informe"), QStringLiteral("Nombre del informe"), QString());
+        return name && saveAs(*name);
     }
     if (!readParameters())
         return false;
     // Its own file: no question about overwriting it.
-    try {
-        ReportFile::write(ReportFile::resolve(m_folder, m_file), m_definition);
-    } catch (const ReportError &e) {
-        tell(e.message());
+    QString saved;
+    if (!ReportDesignerSave::save(m_folder, m_file, m_definition, &saved, false))
         return false;
-    }
-    m_savedFile = m_file;
+    m_savedFile = saved;
     return true;
 }
 
@@ -427,6 +438,11 @@ void ReportDesigner::preview()
         return;
     }
     file.close();
+    const QString refused = ReportDesignerSave::fault(m_definition);
+    if (!refused.isEmpty()) {
+        tell(refused);
+        return;
+    }
     try {
         ReportFile::write(file.fileName(), m_definition);
     } catch (const ReportError &e) {
@@ -732,6 +748,10 @@ void ReportDesigner::addBand(int kind)
         body.detail = newBand(5.0);
         m_definition.body = std::move(body);
         path.clear();
+        if (kind == Detail) {
+            fillBandTree();
+            return;
+        }
     }
     ReportDataBand *data = dataBand(path);
     switch (kind) {

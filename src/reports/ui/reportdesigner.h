@@ -51,14 +51,15 @@ public:
     void preview();
     void testDataSet();
 
-    // For the tests and the list of bands: select the band of that tree
-    // text and the item of that index or name.
+    // The widgets the tests fill in as a user would.
     QTreeWidget *bandTree() const { return m_bands; }
     QListWidget *itemList() const { return m_items; }
     QListWidget *dataSetList() const { return m_dataSets; }
     QTableWidget *testRows() const { return m_testRows; }
     QLineEdit *textEdit() const { return m_text; }
     QPlainTextEdit *sqlEdit() const { return m_sql; }
+    QLineEdit *bandDataSetEdit() const { return m_bandDataSet; }
+    QLineEdit *groupExpressionEdit() const { return m_groupExpression; }
 
     void addBand(int kind);
     void removeBand();

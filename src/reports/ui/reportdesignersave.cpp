@@ -38,8 +38,18 @@ QString ReportDesignerSave::fileName(const QString &name, QString *error)
     return trimmed + QStringLiteral(".qr2");
 }
 
+QString ReportDesignerSave::fault(const ReportDefinition &definition)
+{
+    try {
+        ReportFile::parse(ReportFile::serialize(definition));
+    } catch (const ReportError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
 bool ReportDesignerSave::save(const QString &reportFolder, const QString &name, const ReportDefinition &definition,
-                              QString *savedFile)
+                              QString *savedFile, bool askOverwrite)
 {
     QString error;
     const QString file = fileName(name, &error);
@@ -47,9 +57,14 @@ bool ReportDesignerSave::save(const QString &reportFolder, const QString &name, 
         tell(error);
         return false;
     }
+    const QString refused = fault(definition);
+    if (!refused.isEmpty()) {
+        tell(refused);
+        return false;
+    }
     // A file that differs only in case is the same report to the windows.
     const QString path = ReportFile::resolve(reportFolder, file);
-    if (QFileInfo::exists(path)
+    if (askOverwrite && QFileInfo::exists(path)
         && !PromptService::instance().askYesNo(QStringLiteral("Atención"), overwriteQuestion(QFileInfo(path).fileName()),
                                                PromptService::Icon::Question, PromptService::Answer::No))
         return false;

@@ -22,8 +22,13 @@ public:
     // was refused or the write failed (the user has been told), or when the
     // user declined to overwrite (nothing said). On success `savedFile`
     // holds the file name written, without folder.
+    // A report the file reader would refuse (a body without data set, a
+    // group without expression, ...) is not written: the reader's message
+    // is told. `askOverwrite` false is for the report's own file.
     static bool save(const QString &reportFolder, const QString &name, const ReportDefinition &definition,
-                     QString *savedFile);
+                     QString *savedFile, bool askOverwrite = true);
+    // The reader's complaint about `definition` once written, or empty.
+    static QString fault(const ReportDefinition &definition);
 
     static QString overwriteQuestion(const QString &file)
     {
