@@ -11,6 +11,9 @@
 #include "database.h"
 #include "engineconfig.h"
 #include "record.h"
+#include "reportlauncher.h"
+#include "reportpreview.h"
+#include "shippedreports.h"
 #include "expenseswindows.h"
 #include "masterswindows.h"
 #include "modalrunner.h"
@@ -28,6 +31,7 @@
 #include "tdlgcongi.h"
 #include "tdlgfraprov.h"
 #include "tdm1.h"
+#include "workspace.h"
 #include "tgrupfrasdlg.h"
 #include "tprovfras.h"
 #include "twndbrowers.h"
@@ -392,12 +396,59 @@ private Q_SLOTS:
                               dialog->toNameEdit()->text()}),
                  range);
         QCOMPARE(dialog->toDateEdit()->date(), QDate::currentDate());
-        QVERIFY(!dialog->printButton()->isEnabled());
+        QVERIFY(dialog->printButton()->isEnabled());
         type(dialog->fromEdit(), QStringLiteral("6"));
         tabTo(dialog->toEdit());
         QCOMPARE(shown(m_lab->prompts), QStringList{QStringLiteral("Error|") + unknown});
         QCOMPARE(QApplication::focusWidget(), dialog->fromEdit());
         QCOMPARE(dialog->fromNameEdit()->text(), QString());
+    }
+
+    // "Imprimir informe" previews the lab's report file over the range: by
+    // supplier with its totals when grouped, by expense group, and "No hay
+    // información" when the dates hold no invoice.
+    void supplierReportsPrintTheRange()
+    {
+        ShippedReports::install(m_lab->env.workspace().folder().reportFolder());
+        storeInvoice(QStringLiteral("F-1"), 100.0, 7);
+        storeInvoice(QStringLiteral("F-2"), 50.0, 9);
+        db().exec(QStringLiteral("UPDATE fraprov SET \"Grupo\" = 1"));
+        QStringList texts;
+        const auto previous = ReportLauncher::setPreviewHook([&](ReportPreview &preview) {
+            for (const ReportPage &page : preview.document().pages) {
+                for (const ReportPrimitive &p : page.primitives) {
+                    if (p.kind == ReportPrimitive::Kind::Text)
+                        texts << p.text;
+                }
+            }
+        });
+        {
+            std::unique_ptr<Tprovfras> dialog(qobject_cast<Tprovfras *>(
+                WindowRegistry::factory(Tprovfras::kind())(*m_lab->session, nullptr)));
+            dialog->groupBox()->setChecked(true);
+            dialog->printButton()->click();
+            QVERIFY2(texts.contains(QStringLiteral("Facturas de proveedores")), qPrintable(texts.join(u'|')));
+            QCOMPARE(texts.count(QStringLiteral("Total Proveedor")), 2);
+            QVERIFY2(texts.contains(QStringLiteral("121,00")) && texts.contains(QStringLiteral("60,50"))
+                         && texts.contains(QStringLiteral("181,50")),
+                     qPrintable(texts.join(u'|')));
+        }
+        texts.clear();
+        {
+            std::unique_ptr<Tgrupfrasdlg> dialog(qobject_cast<Tgrupfrasdlg *>(
+                WindowRegistry::factory(Tgrupfrasdlg::kind())(*m_lab->session, nullptr)));
+            dialog->printButton()->click();
+            QVERIFY2(texts.contains(QStringLiteral("Registro de gastos")), qPrintable(texts.join(u'|')));
+            QCOMPARE(texts.count(QStringLiteral("Total Grupo")), 1);
+            QVERIFY2(texts.count(QStringLiteral("181,50")) == 2, qPrintable(texts.join(u'|')));
+            texts.clear();
+            dialog->fromDateEdit()->setDate(QDate::currentDate().addDays(1));
+            dialog->toDateEdit()->setDate(QDate::currentDate().addDays(2));
+            dialog->printButton()->click();
+            QCOMPARE(texts, QStringList());
+            QCOMPARE(shown(m_lab->prompts), QStringList{QStringLiteral("Aviso|No hay información")});
+        }
+        ReportLauncher::setPreviewHook(previous);
     }
 
     // ---- loan simulator -------------------------------------------------------
@@ -436,7 +487,37 @@ private Q_SLOTS:
         QCOMPARE(scheduleRows(), 0);
         QCOMPARE(dialog->capitalEdit()->text(), QString());
         QCOMPARE(list->rowCount(), 0);
-        QVERIFY(!dialog->printButton()->isEnabled());
+    }
+
+    // "Imprimir" previews the schedule the work tables keep through the
+    // lab's simulador_hipoteca.qr2: every month, with the amounts the list
+    // shows.
+    void loanSchedulePrintsThroughItsReport()
+    {
+        ShippedReports::install(m_lab->env.workspace().folder().reportFolder());
+        auto *w = WindowRegistry::factory(QStringLiteral("Tcalcinterdlg"))(*m_lab->session, nullptr);
+        std::unique_ptr<Tcalcinterdlg> dialog(qobject_cast<Tcalcinterdlg *>(w));
+        dialog->yearsEdit()->setText(QStringLiteral("2"));
+        dialog->calculateButton()->click();
+        QCOMPARE(dialog->list()->rowCount(), 24);
+        QStringList texts;
+        int pages = 0;
+        const auto previous = ReportLauncher::setPreviewHook([&](ReportPreview &preview) {
+            pages = int(preview.document().pages.size());
+            for (const ReportPage &page : preview.document().pages) {
+                for (const ReportPrimitive &p : page.primitives) {
+                    if (p.kind == ReportPrimitive::Kind::Text)
+                        texts << p.text;
+                }
+            }
+        });
+        QVERIFY(dialog->printButton()->isEnabled());
+        dialog->printButton()->click();
+        ReportLauncher::setPreviewHook(previous);
+        QVERIFY(pages >= 1);
+        QVERIFY2(texts.contains(dialog->list()->item(0, 3)->text()), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(texts.contains(dialog->list()->item(23, 2)->text()), qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(shown(m_lab->prompts), QStringList());
     }
 
 private:

@@ -134,6 +134,7 @@ void TestShippedReports::installedWithoutOverwriting()
         QStringLiteral("albaranes_facturados.qr2"), QStringLiteral("albaranes_pendientes.qr2"), QStringLiteral("articulos.qr2"),
         QStringLiteral("buscar_lote.qr2"),          QStringLiteral("clientes_pacientes.qr2"),   QStringLiteral("dentistas_colegiados.qr2"),
         QStringLiteral("extracto_clinica.qr2"),     QStringLiteral("facturas_emitidas.qr2"),
+        QStringLiteral("facturas_proveedores.qr2"), QStringLiteral("gastos_grupos.qr2"),
         QStringLiteral("ordenes_trabajo.qr2"),      QStringLiteral("proveedores.qr2"),          QStringLiteral("simulador_hipoteca.qr2"),
     };
     QCOMPARE(ShippedReports::names(), expected);

@@ -1,10 +1,14 @@
 #include "expenserangedialog.h"
 
+#include "companysession.h"
 #include "databaseerror.h"
 #include "leavefieldcheck.h"
 #include "picker.h"
 #include "promptservice.h"
+#include "reportfile.h"
+#include "reportlauncher.h"
 #include "screenplacement.h"
+#include "workspace.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -79,8 +83,6 @@ ExpenseRangeDialog::ExpenseRangeDialog(CompanySession &session, const QString &k
 
     m_print = new QPushButton(QStringLiteral("Imprimir informe"), this);
     m_print->setObjectName(QStringLiteral("imprimir"));
-    // The report engine prints the report; until it does, nothing to run.
-    m_print->setEnabled(false);
     m_quit = new QPushButton(QStringLiteral("Salir"), this);
     m_quit->setObjectName(QStringLiteral("salir"));
     for (QPushButton *b : {m_print, m_quit})
@@ -93,6 +95,7 @@ ExpenseRangeDialog::ExpenseRangeDialog(CompanySession &session, const QString &k
     layout->addLayout(m_form);
     layout->addLayout(buttons);
     connect(m_quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_print, &QPushButton::clicked, this, &ExpenseRangeDialog::printReport);
 
     new LeaveFieldCheck(m_from, m_quit, [this] { return check(m_from, m_fromName); });
     new LeaveFieldCheck(m_to, m_quit, [this] { return check(m_to, m_toName); });
@@ -104,6 +107,33 @@ ExpenseRangeDialog::ExpenseRangeDialog(CompanySession &session, const QString &k
         }
     }
     ScreenPlacement::centre(*this);
+}
+
+void ExpenseRangeDialog::prepare(ReportRun::Request &) const
+{
+}
+
+void ExpenseRangeDialog::printReport()
+{
+    if (!check(m_from, m_fromName) || !check(m_to, m_toName))
+        return;
+    ReportRun::Request request;
+    request.path = ReportFile::resolve(m_session.workspace().folder().reportFolder(), m_range.reportFile);
+    // The blank date box is the widest range (the report's defaults).
+    if (m_fromDate->date() != m_fromDate->minimumDate())
+        request.parameters.insert(QStringLiteral("fecha1"), m_fromDate->date());
+    if (m_toDate->date() != m_toDate->minimumDate())
+        request.parameters.insert(QStringLiteral("fecha2"), m_toDate->date());
+    const auto code = [this](const QLineEdit *box) -> QVariant {
+        const QString text = box->text().trimmed();
+        return m_range.numericCodes ? QVariant(text.toDouble()) : QVariant(text);
+    };
+    request.parameters.insert(QStringLiteral("cli1"), code(m_from));
+    request.parameters.insert(QStringLiteral("cli2"), code(m_to));
+    prepare(request);
+    ReportRun::Options options;
+    options.requireRows = true;
+    ReportLauncher::preview(m_session, request, options, this);
 }
 
 QCheckBox *ExpenseRangeDialog::addCheckBox(const QString &text, const QString &objectName)

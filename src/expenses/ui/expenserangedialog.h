@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportrun.h"
 #include "selectionvalues.h"
 
 #include <QDialog>
@@ -43,6 +44,8 @@ public:
         // The name of a code; none when it names nothing.
         std::function<std::optional<QString>(const QString &code)> name;
         QString first, last; // the codes shown at first
+        QString reportFile;     // "facturas_proveedores.qr2", in REPORT/
+        bool numericCodes = false; // the codes are bound as numbers (expense groups)
     };
 
     ExpenseRangeDialog(CompanySession &session, const QString &kind, const QString &caption, Range range,
@@ -59,8 +62,14 @@ public:
 protected:
     // Adds a check box under the range (before the buttons).
     QCheckBox *addCheckBox(const QString &text, const QString &objectName);
+    // What a dialog adds to the report's request before it runs.
+    virtual void prepare(ReportRun::Request &request) const;
 
 private:
+    // "Imprimir informe": the dates (an empty one spans everything) and the
+    // range bound as the report's parameters, the wait window, "No hay
+    // información" or the preview.
+    void printReport();
     bool check(QLineEdit *box, QLineEdit *name);
     void pick(QLineEdit *box, QLineEdit *name);
 

@@ -34,7 +34,7 @@ void ExpensesWindows::registerAll()
     WindowRegistry::registerKind(Tbrwfrasprov::kind(), &Tbrwfrasprov::create);
     WindowRegistry::registerKind(QStringLiteral("Tcalcinterdlg"), [](CompanySession &session, QWidget *parent) -> QWidget * {
         // The schedule is the user's, not the company's: no company is needed.
-        return new Tcalcinterdlg(ListContexts::global(session).workFolder, parent);
+        return new Tcalcinterdlg(session, ListContexts::global(session).workFolder, parent);
     });
     WindowRegistry::registerKind(Tprovfras::kind(), [](CompanySession &session, QWidget *parent) -> QWidget * {
         return new Tprovfras(session, parent);

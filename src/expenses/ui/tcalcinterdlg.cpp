@@ -1,11 +1,15 @@
 #include "tcalcinterdlg.h"
 
+#include "companysession.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "documenttotals.h"
 #include "loanschedule.h"
 #include "promptservice.h"
+#include "reportfile.h"
+#include "reportlauncher.h"
 #include "screenplacement.h"
+#include "workspace.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -46,8 +50,9 @@ QString grouped(qint64 whole)
 
 } // namespace
 
-Tcalcinterdlg::Tcalcinterdlg(const QString &workFolder, QWidget *parent)
+Tcalcinterdlg::Tcalcinterdlg(CompanySession &session, const QString &workFolder, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_workFolder(workFolder)
 {
     setObjectName(QStringLiteral("Tcalcinterdlg"));
@@ -73,8 +78,6 @@ Tcalcinterdlg::Tcalcinterdlg(const QString &workFolder, QWidget *parent)
     m_calculate = new QPushButton(QStringLiteral("Calcular"), this);
     m_clear = new QPushButton(QStringLiteral("Borrar"), this);
     m_print = new QPushButton(QStringLiteral("Imprimir"), this);
-    // The schedule prints through the report engine, not built yet.
-    m_print->setEnabled(false);
     m_quit = new QPushButton(QStringLiteral("Salir"), this);
     for (QPushButton *b : {m_calculate, m_clear, m_print, m_quit})
         b->setAutoDefault(false);
@@ -104,6 +107,7 @@ Tcalcinterdlg::Tcalcinterdlg(const QString &workFolder, QWidget *parent)
 
     connect(m_calculate, &QPushButton::clicked, this, &Tcalcinterdlg::calculate);
     connect(m_clear, &QPushButton::clicked, this, &Tcalcinterdlg::clearAll);
+    connect(m_print, &QPushButton::clicked, this, &Tcalcinterdlg::printSchedule);
     connect(m_quit, &QPushButton::clicked, this, &QDialog::reject);
 
     if (Database *db = work()) {
@@ -172,6 +176,17 @@ void Tcalcinterdlg::calculate()
         else
             prompts.showError(e);
     }
+}
+
+void Tcalcinterdlg::printSchedule()
+{
+    Database *db = work();
+    if (!db)
+        return;
+    ReportRun::Request request;
+    request.path = ReportFile::resolve(m_session.workspace().folder().reportFolder(),
+                                       QStringLiteral("simulador_hipoteca.qr2"));
+    ReportLauncher::previewWorkTables(m_session, db->location(), request, this);
 }
 
 void Tcalcinterdlg::clearAll()

@@ -11,6 +11,7 @@ class QTableWidget;
 
 namespace molvar {
 
+class CompanySession;
 class Database;
 
 // The loan simulator "Calcular interés": "Capital" (180000), "Interés"
@@ -31,7 +32,7 @@ class Tcalcinterdlg : public QDialog
 
 public:
     // `workFolder` holds the user's work tables.
-    explicit Tcalcinterdlg(const QString &workFolder, QWidget *parent = nullptr);
+    Tcalcinterdlg(CompanySession &session, const QString &workFolder, QWidget *parent = nullptr);
     ~Tcalcinterdlg() override;
 
     QLineEdit *capitalEdit() const { return m_capital; }
@@ -44,6 +45,9 @@ public:
 
     void calculate();
     void clearAll();
+    // "Imprimir": the schedule kept in the work tables, previewed through
+    // the report file simulador_hipoteca.qr2 of the REPORT folder.
+    void printSchedule();
 
     // "#,###" and "#,###.##" with the Spanish separators: no decimals shown
     // that are zero, nothing at all for 0.
@@ -55,6 +59,7 @@ private:
     // they cannot be.
     Database *work();
 
+    CompanySession &m_session;
     QString m_workFolder;
     std::unique_ptr<Database> m_work;
     QLineEdit *m_capital = nullptr;

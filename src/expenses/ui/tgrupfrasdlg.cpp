@@ -34,6 +34,8 @@ ExpenseRangeDialog::Range concepts(CompanySession &session)
     };
     r.first = whole(ExpenseLookups::firstConcept(*db));
     r.last = whole(ExpenseLookups::lastConcept(*db));
+    r.reportFile = QStringLiteral("gastos_grupos.qr2");
+    r.numericCodes = true;
     return r;
 }
 

@@ -8,6 +8,8 @@
 #include "storedrow.h"
 #include "tdm1.h"
 
+#include <QCheckBox>
+
 namespace molvar {
 
 namespace {
@@ -29,6 +31,7 @@ ExpenseRangeDialog::Range suppliers(CompanySession &session)
     };
     r.first = ExpenseLookups::firstSupplier(db);
     r.last = ExpenseLookups::lastSupplier(db);
+    r.reportFile = QStringLiteral("facturas_proveedores.qr2");
     return r;
 }
 
@@ -38,6 +41,18 @@ Tprovfras::Tprovfras(CompanySession &session, QWidget *parent)
     : ExpenseRangeDialog(session, kind(), QStringLiteral("Facturas de proveedores"), suppliers(session), parent)
 {
     m_group = addCheckBox(QStringLiteral("Agrupar por proveedor"), QStringLiteral("agrupar"));
+}
+
+void Tprovfras::prepare(ReportRun::Request &request) const
+{
+    // Grouped: ordered by supplier, with its header and "Total Proveedor",
+    // and the supplier columns of the detail hidden.
+    const bool grouped = m_group->isChecked();
+    request.parameters.insert(QStringLiteral("agrupar"), grouped ? 1.0 : 0.0);
+    for (const QString &band : {QStringLiteral("cabProveedor"), QStringLiteral("pieProveedor")})
+        request.visibility.insert(band, grouped);
+    for (const QString &item : {QStringLiteral("codigoProveedor"), QStringLiteral("nombreProveedor")})
+        request.visibility.insert(item, !grouped);
 }
 
 } // namespace molvar

@@ -17,6 +17,9 @@ public:
 
     QCheckBox *groupBox() const { return m_group; }
 
+protected:
+    void prepare(ReportRun::Request &request) const override;
+
 private:
     QCheckBox *m_group = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "waitwindow.h"
 #include "workspace.h"
 
+#include <memory>
+
 namespace molvar {
 
 namespace {
@@ -35,6 +37,22 @@ std::optional<ReportDocument> ReportLauncher::run(CompanySession &session, const
         tell(QStringLiteral("No hay ninguna empresa abierta."));
         return std::nullopt;
     }
+    std::unique_ptr<ReadOnlySession> reader;
+    return runOn(
+        [&]() {
+            reader = std::make_unique<ReadOnlySession>(
+                session.workspace().engine(), DatabaseKind::Company,
+                session.workspace().companyLocation(session.company()->companyCode()), ReadOnlySession::Limits{});
+            return reader.get();
+        },
+        request, options, parent, whenEmpty);
+}
+
+std::optional<ReportDocument> ReportLauncher::runOn(const std::function<ReadOnlySession *()> &reader,
+                                                    const ReportRun::Request &request,
+                                                    const ReportRun::Options &options, QWidget *parent,
+                                                    WhenEmpty whenEmpty)
+{
     QString failure;
     std::optional<ReportDocument> document;
     {
@@ -45,10 +63,7 @@ std::optional<ReportDocument> ReportLauncher::run(CompanySession &session, const
             return wait.progress(done, total) && (!given || given(done, total));
         };
         try {
-            ReadOnlySession reader(session.workspace().engine(), DatabaseKind::Company,
-                                   session.workspace().companyLocation(session.company()->companyCode()),
-                                   ReadOnlySession::Limits{});
-            document = ReportRun::run(reader, request, withProgress);
+            document = ReportRun::run(*reader(), request, withProgress);
         } catch (const ReportError &e) {
             // A cancel was the user's own doing: nothing to tell.
             if (!wait.cancelled())
@@ -66,7 +81,27 @@ std::optional<ReportDocument> ReportLauncher::run(CompanySession &session, const
 bool ReportLauncher::preview(CompanySession &session, const ReportRun::Request &request,
                              const ReportRun::Options &options, QWidget *parent, WhenEmpty whenEmpty)
 {
-    std::optional<ReportDocument> document = run(session, request, options, parent, whenEmpty);
+    return show(session, run(session, request, options, parent, whenEmpty), parent);
+}
+
+bool ReportLauncher::previewWorkTables(CompanySession &session, const QString &workDatabaseFile,
+                                       const ReportRun::Request &request, QWidget *parent)
+{
+    std::unique_ptr<ReadOnlySession> reader;
+    return show(session,
+                runOn(
+                    [&]() {
+                        // The work tables are always an SQLite file of the user's.
+                        reader = std::make_unique<ReadOnlySession>(EngineConfig(), DatabaseKind::Work,
+                                                                   workDatabaseFile, ReadOnlySession::Limits{});
+                        return reader.get();
+                    },
+                    request, ReportRun::Options{}, parent, WhenEmpty::Tell),
+                parent);
+}
+
+bool ReportLauncher::show(CompanySession &session, std::optional<ReportDocument> document, QWidget *parent)
+{
     if (!document)
         return false;
     const QString title = document->title;

@@ -14,6 +14,7 @@ namespace molvar {
 
 class CompanySession;
 class ReportPreview;
+class ReadOnlySession;
 
 // How the report windows run a report file over the current company: the
 // wait window while it is prepared (closed on every path), the run on a
@@ -37,10 +38,21 @@ public:
     static bool preview(CompanySession &session, const ReportRun::Request &request, const ReportRun::Options &options,
                         QWidget *parent, WhenEmpty whenEmpty = WhenEmpty::Tell);
 
+    // Runs and previews a report over the user's work tables in
+    // `workDatabaseFile` (the loan schedule) instead of the company.
+    static bool previewWorkTables(CompanySession &session, const QString &workDatabaseFile,
+                                  const ReportRun::Request &request, QWidget *parent);
+
     // Tests take the user's place at the preview: the hook gets it instead
     // of its modal run. An empty hook restores the modal run.
     using PreviewHook = std::function<void(ReportPreview &preview)>;
     static PreviewHook setPreviewHook(PreviewHook hook);
+
+private:
+    static std::optional<ReportDocument> runOn(const std::function<ReadOnlySession *()> &reader,
+                                               const ReportRun::Request &request, const ReportRun::Options &options,
+                                               QWidget *parent, WhenEmpty whenEmpty);
+    static bool show(CompanySession &session, std::optional<ReportDocument> document, QWidget *parent);
 };
 
 } // namespace molvar
