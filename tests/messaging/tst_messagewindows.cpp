@@ -11,11 +11,17 @@
 #include "loopbackserver.h"
 #include "mailsender.h"
 #include "messagingwindows.h"
+#include "modalrunner.h"
 #include "patientmailing.h"
+#include "patientwindows.h"
+#include "picker.h"
+#include "predefinedreports.h"
 #include "shelltestlab.h"
 #include "smsbatch.h"
 #include "tdlgmail.h"
 #include "tdlgsmsv.h"
+#include "tbrwclientes.h"
+#include "tdesdehasta.h"
 #include "tdm1.h"
 #include "windowregistry.h"
 
@@ -94,6 +100,7 @@ private Q_SLOTS:
     void mailWindowSaysSentOnlyWhenAccepted();
     void mailWindowProposesLastSender();
     void opensOnTheRecipientsOfThePatientsList();
+    void reachedFromTheRangeDialogsSelection();
 
 private:
     std::unique_ptr<Tdlgsmsv> smsWindow()
@@ -368,6 +375,56 @@ void TstMessageWindows::opensOnTheRecipientsOfThePatientsList()
                                   QStringLiteral("rechazo@example.com")}));
     QCOMPARE(row(1), (QStringList{QStringLiteral("1"), QStringLiteral("ANA PEREZ"), QString(), QStringLiteral("600111222"),
                                   QStringLiteral("ana@example.com")}));
+}
+
+// The patients' range dialog of the reports: its "Selección" opens the
+// patients' look-up list in selection mode, whose "E-mail / Sms" fills the
+// recipients and opens the sender on them.
+void TstMessageWindows::reachedFromTheRangeDialogsSelection()
+{
+    QTemporaryDir work;
+    const QByteArray previous = qgetenv("MOLVAR_WORK_DIR");
+    qputenv("MOLVAR_WORK_DIR", work.path().toUtf8());
+    const auto restore = qScopeGuard([&previous] { qputenv("MOLVAR_WORK_DIR", previous); });
+    Database &db = m_lab->session->company()->database();
+    db.exec(QStringLiteral("INSERT INTO clientes (\"Codigo\", \"Nombre\", \"Tel1\") VALUES (1, 'ANA', '611111111')"));
+    PatientWindows::registerAll();
+    MessagingWindows::registerAll();
+
+    const PredefinedReports::ListReport *patients = nullptr;
+    for (const PredefinedReports::ListReport &r : PredefinedReports::lists()) {
+        if (r.table == QLatin1String("clientes"))
+            patients = &r;
+    }
+    QVERIFY(patients);
+    Tdesdehasta range(*m_lab->session, *patients);
+    QPushButton *selection = nullptr;
+    for (QPushButton *b : range.findChildren<QPushButton *>()) {
+        if (b->text() == QStringLiteral("Selección"))
+            selection = b;
+    }
+    QVERIFY(selection);
+
+    QString picked;
+    QString opened;
+    const auto previousPicker = Picker::setHook([&](QWidget &window) {
+        picked = window.objectName();
+        auto *list = qobject_cast<Tbrwclientes *>(&window);
+        QVERIFY(list);
+        QVERIFY(list->command(QStringLiteral("E-mail / Sms"))->isEnabled());
+        list->grid()->selectRow(0);
+        ModalRunner::setHook([&](QDialog &d) {
+            opened = QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        list->command(QStringLiteral("E-mail / Sms"))->trigger();
+        ModalRunner::setHook({});
+    });
+    selection->click();
+    Picker::setHook(previousPicker);
+    QCOMPARE(picked, Tbrwclientes::kind());
+    QCOMPARE(opened, QStringLiteral("molvar::Tdlgsmsv"));
+    QCOMPARE(m_lab->prompts.prompts().size(), 0);
 }
 
 QTEST_MAIN(TstMessageWindows)
