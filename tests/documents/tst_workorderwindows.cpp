@@ -25,6 +25,7 @@
 #include "tdlgpar1.h"
 #include "tdm1.h"
 #include "windowregistry.h"
+#include "windowtesting.h"
 #include "workorderwindows.h"
 
 #include <QApplication>
@@ -46,40 +47,8 @@ using Answer = PromptService::Answer;
 namespace {
 
 // "caption|text" of every prompt shown, in order.
-QStringList shown(const ScriptedPromptService &prompts)
-{
-    QStringList texts;
-    for (const ScriptedPromptService::Prompt &p : prompts.prompts())
-        texts.append(p.caption + QLatin1Char('|') + p.text);
-    return texts;
-}
-
 // Types into a line edit as the user does: the focus, then the text.
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-void showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
 // Moves the focus as the Tab key does, and lets the focus changes settle.
-void tabTo(QWidget *target)
-{
-    target->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 const QString kTransferQuestion = QStringLiteral(
     "Atención|¿Traspasar hoja de trabajo en curso a un nuevo albaran y marcar hoja de trabajo como traspasada?");
 

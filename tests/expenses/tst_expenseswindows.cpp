@@ -36,6 +36,7 @@
 #include "tprovfras.h"
 #include "twndbrowers.h"
 #include "windowregistry.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,42 +53,6 @@
 #include <QtTest>
 
 using namespace molvar;
-
-namespace {
-
-QStringList shown(const ScriptedPromptService &prompts)
-{
-    QStringList texts;
-    for (const ScriptedPromptService::Prompt &p : prompts.prompts())
-        texts.append(p.caption + QLatin1Char('|') + p.text);
-    return texts;
-}
-
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-void showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-void tabTo(QWidget *target)
-{
-    target->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 class TestExpensesWindows : public QObject
 {

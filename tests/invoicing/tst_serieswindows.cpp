@@ -21,6 +21,7 @@
 #include "tdm1.h"
 #include "tseriesfrasdlg.h"
 #include "windowregistry.h"
+#include "windowtesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,40 +39,8 @@ using namespace molvar;
 namespace {
 
 // "caption|text" of every prompt shown, in order.
-QStringList shown(const ScriptedPromptService &prompts)
-{
-    QStringList texts;
-    for (const ScriptedPromptService::Prompt &p : prompts.prompts())
-        texts.append(p.caption + QLatin1Char('|') + p.text);
-    return texts;
-}
-
 // Types into a line edit as the user does: the focus, then the text.
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-void showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
 // Moves the focus as the Tab key does, and lets the focus changes settle.
-void tabTo(QWidget *target)
-{
-    target->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 // Makes the row of `list` showing `text` in some column the current one.
 bool focusRow(Tbrw2007 &list, const QString &text)
 {

@@ -20,6 +20,7 @@
 #include "tdm2.h"
 #include "tprovdlg1.h"
 #include "windowregistry.h"
+#include "windowtesting.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,14 +38,6 @@ namespace {
 
 const QString kCode = QStringLiteral("Codigo");
 const QString kName = QStringLiteral("Nombre");
-
-QStringList shown(const ScriptedPromptService &prompts)
-{
-    QStringList texts;
-    for (const ScriptedPromptService::Prompt &p : prompts.prompts())
-        texts.append(p.caption + QLatin1Char('|') + p.text);
-    return texts;
-}
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "tdlgpend.h"
 #include "tdm1.h"
 #include "windowregistry.h"
+#include "windowtesting.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -41,38 +42,6 @@
 using namespace molvar;
 
 namespace {
-
-QStringList shown(const ScriptedPromptService &prompts)
-{
-    QStringList texts;
-    for (const ScriptedPromptService::Prompt &p : prompts.prompts())
-        texts.append(p.caption + QLatin1Char('|') + p.text);
-    return texts;
-}
-
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-void showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-void tabTo(QWidget *target)
-{
-    target->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 const QDate kDay(2026, 12, 10);
 
