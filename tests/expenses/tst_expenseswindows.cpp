@@ -392,7 +392,8 @@ private Q_SLOTS:
                 WindowRegistry::factory(Tprovfras::kind())(*m_lab->session, nullptr)));
             dialog->groupBox()->setChecked(true);
             dialog->printButton()->click();
-            QVERIFY2(texts.contains(QStringLiteral("Facturas de proveedores")), qPrintable(texts.join(u'|')));
+            QVERIFY2(texts.contains(QStringLiteral("Facturas de proveedores")),
+                     qPrintable(shown(m_lab->prompts).join(u'|') + texts.join(u'|')));
             QCOMPARE(texts.count(QStringLiteral("Total Proveedor")), 2);
             QVERIFY2(texts.contains(QStringLiteral("121,00")) && texts.contains(QStringLiteral("60,50"))
                          && texts.contains(QStringLiteral("181,50")),

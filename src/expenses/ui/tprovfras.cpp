@@ -32,6 +32,8 @@ ExpenseRangeDialog::Range suppliers(CompanySession &session)
     r.first = ExpenseLookups::firstSupplier(db);
     r.last = ExpenseLookups::lastSupplier(db);
     r.reportFile = QStringLiteral("facturas_proveedores.qr2");
+    // Typed as text, stored as numbers in the invoices.
+    r.numericCodes = true;
     return r;
 }
 
