@@ -5,6 +5,7 @@
 #include "dialect.h"
 #include "record.h"
 #include "storedrow.h"
+#include "verificationurl.h"
 
 #include <QSqlQuery>
 
@@ -76,6 +77,8 @@ PrintedDocument PrintedDocument::load(Database &db, PrintKind kind, const QStrin
         doc.prescriber = header->asFloat(QStringLiteral("nprescriptor"));
         doc.invoiceType = header->asString(QStringLiteral("Tipofra")).trimmed().toUpper();
         doc.declaration = header->asFloat(QStringLiteral("Declaracion"));
+        if (kind == PrintKind::Invoice)
+            doc.verificationUrl = VerificationUrl::forInvoice(db, series, number);
     } else {
         doc.clinic = header->asFloat(QStringLiteral("Cliente"));
         doc.patient = header->asString(QStringLiteral("Paciente")).trimmed();
@@ -143,6 +146,11 @@ QVariantHash PrintedDocument::reportParameters() const
     values.insert(QStringLiteral("paciente"), ok ? patientCode : 0.0);
     values.insert(QStringLiteral("prescriptor"), prescriber);
     values.insert(QStringLiteral("declaracion"), declaration);
+    // The agency's verification address of an invoice registered under
+    // VERI*FACTU, drawn as its QR code with the legend beside it; both
+    // empty otherwise, so the template prints neither.
+    values.insert(QStringLiteral("cotejo"), verificationUrl);
+    values.insert(QStringLiteral("leyenda"), verificationUrl.isEmpty() ? QString() : QStringLiteral("VERI*FACTU"));
     return values;
 }
 

@@ -22,6 +22,7 @@ struct PrintedDocument
     double prescriber = 0;    // `Prescriptor`, `nprescriptor`; 0 for a work order
     QString invoiceType;      // `Tipofra` of an invoice
     double declaration = 0;   // the declaration number kept with the document
+    QString verificationUrl;  // an invoice registered under VERI*FACTU: the agency's verification address
 
     // Reads the header. A work order given with an empty series is the
     // first one of that number. Throws DatabaseError "No existe el albarán

@@ -7,6 +7,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "declarationnumber.h"
+#include "directinvoices.h"
 #include "documentmail.h"
 #include "documentrenderer.h"
 #include "maskformatter.h"
@@ -19,7 +20,10 @@
 #include "templatecatalog.h"
 #include "testenvironment.h"
 #include "transaction.h"
+#include "verifactusettings.h"
+#include "verificationurl.h"
 #include "workspace.h"
+#include "../reports/pdfqrcodes.h"
 #include "../reports/pdftext.h"
 
 #include <QDir>
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void declarationListsEveryMaterial();
     void invoiceOfNotesMatchesTheEditor();
     void directInvoiceTemplate();
+    void registeredInvoicePrintsItsQrCode();
     void workOrderAndFeatures();
 
     void declarationNumberTakenOnce();
@@ -303,6 +308,39 @@ void TestDocumentPrinting::invoiceOfNotesMatchesTheEditor()
     QVERIFY(lines.contains(QStringLiteral("Base imponible ") + amount("base")));
     QVERIFY(lines.contains(QStringLiteral("Cuota IVA ") + amount("iiva")));
     QVERIFY(lines.contains(QStringLiteral("TOTAL FACTURA ") + amount("total")));
+}
+
+// An invoice registered under VERI*FACTU prints the agency's verification
+// address as a QR code that reads back from the page, with "VERI*FACTU"
+// beside it; before it is registered it prints neither.
+void TestDocumentPrinting::registeredInvoicePrintsItsQrCode()
+{
+    const auto qrCodes = [this](const PrintedDocument &document, QStringList *lines) {
+        ReadOnlySession session(m_env->engine(), DatabaseKind::Company,
+                                m_env->workspace().companyLocation(QStringLiteral("0001")), ReadOnlySession::Limits{});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(document.pdfFileName());
+        DocumentRenderer::writePdf(session, QDir(m_reports->path()).filePath(QStringLiteral("factura_directa.qr2")),
+                                   document.reportParameters(), path);
+        QString error;
+        for (const QStringList &page : pdfPages(path, &error))
+            *lines += page;
+        const QStringList codes = pdfQrCodes(path, &error);
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        return codes;
+    };
+    QStringList lines;
+    QCOMPARE(qrCodes(load(PrintKind::Invoice, QStringLiteral("A"), 121), &lines), QStringList());
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("VERI*FACTU")));
+
+    VerifactuSettings::setOn(*m_db, true);
+    QVERIFY(DirectInvoices::issue(*m_db, QStringLiteral("A"), 121));
+    const PrintedDocument registered = load(PrintKind::Invoice, QStringLiteral("A"), 121);
+    QVERIFY(registered.verificationUrl.startsWith(VerificationUrl::testBase()));
+    lines.clear();
+    QCOMPARE(qrCodes(registered, &lines), QStringList{registered.verificationUrl});
+    QVERIFY2(lines.join(u'\n').contains(QStringLiteral("VERI*FACTU")), qPrintable(lines.join(u'\n')));
 }
 
 void TestDocumentPrinting::directInvoiceTemplate()
