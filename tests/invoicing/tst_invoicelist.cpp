@@ -23,7 +23,9 @@
 #include "tdlgalbsel.h"
 #include "tdlgfactura.h"
 #include "tdlgfraauto.h"
+#include "tdlgrectifica.h"
 #include "tdm1.h"
+#include "verifactusettings.h"
 #include "windowregistry.h"
 
 #include <QLineEdit>
@@ -254,6 +256,55 @@ private Q_SLOTS:
         InvoiceLists::setDirectEditor([](CompanySession &, TableComponent &, QWidget *) { return new QDialog; });
         std::unique_ptr<Tbrw2007> list = openList();
         QVERIFY(list->button(QStringLiteral("Añadir"))->isEnabled());
+        list->close();
+    }
+
+    // Under VERI*FACTU the list annuls instead of deleting and offers
+    // "Rectificar": a rectifying invoice by differences of the chosen one,
+    // its amount typed the Spanish way; a bad amount is refused first.
+    void rectifyingUnderVerifactu()
+    {
+        {
+            TableComponent p(db(), QStringLiteral("parametros"));
+            p.open();
+            p.edit();
+            p.setValue(QStringLiteral("CIF"), QStringLiteral("B12345674"));
+            p.post();
+        }
+        VerifactuSettings::setOn(db(), true);
+        storeNote(1, 100);
+        const double number = invoiceNotes({1});
+        std::unique_ptr<Tbrw2007> list = openList();
+        QVERIFY(list->button(QStringLiteral("Anular")));
+        QVERIFY(list->button(QStringLiteral("Rectificar"))->isEnabled());
+        QVERIFY(focusInvoice(*list, number));
+        QString issued;
+        m_onModal = [&](QDialog &d) {
+            auto *dialog = qobject_cast<Tdlgrectifica *>(&d);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Factura rectificativa"));
+            dialog->amountEdit()->setText(QStringLiteral("diez"));
+            dialog->acceptButton()->click();
+            dialog->amountEdit()->setText(QStringLiteral("-10,00"));
+            dialog->acceptButton()->click();
+            issued = dialog->issued();
+        };
+        list->button(QStringLiteral("Rectificar"))->click();
+        QCOMPARE(issued, QStringLiteral("R1"));
+        const QStringList prompts = [this] {
+            QStringList out;
+            for (const auto &p : m_lab->prompts.prompts())
+                out << p.caption + QLatin1Char('|') + p.text;
+            return out;
+        }();
+        QCOMPARE(prompts, (QStringList{QStringLiteral("Error|Importe no válido"),
+                                       QStringLiteral("Factura rectificativa|Emitida la factura rectificativa R1")}));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT \"Tipofra\" FROM cabfra WHERE \"SERIE\" = 'R' AND \"Numfra\" = 1"))
+                     .toString(),
+                 QStringLiteral("R"));
+        QCOMPARE(qRound64(db().scalar(QStringLiteral("SELECT \"Pendiente\" FROM pendiente WHERE \"Serie\" = 'R'"))
+                              .toDouble() * 100),
+                 qint64(-1210));
         list->close();
     }
 

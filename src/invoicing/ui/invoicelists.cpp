@@ -11,12 +11,14 @@
 #include "documentparameters.h"
 #include "invoiceregistry.h"
 #include "invoices.h"
+#include "modalrunner.h"
 #include "noteinvoiceopener.h"
 #include "promptservice.h"
 #include "record.h"
 #include "standardquestions.h"
 #include "tablecomponent.h"
 #include "tdlgfraauto.h"
+#include "tdlgrectifica.h"
 #include "tdm1.h"
 #include "verifactusettings.h"
 
@@ -217,6 +219,16 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
         {QStringLiteral("Facturar varios albaranes"),
          [&session](TableComponent &) { NoteInvoiceOpener::open(session, {}, nullptr); }, invoicing},
     };
+    // Under VERI*FACTU an issued invoice is corrected by a rectifying one.
+    if (s.removeText == QStringLiteral("Anular")) {
+        s.commands.append({QStringLiteral("Rectificar"),
+                           [](TableComponent &invoices) {
+                               Tdlgrectifica dialog(invoices.database(), invoices.asString(QStringLiteral("SERIE")),
+                                                    invoices.asFloat(QStringLiteral("Numfra")));
+                               ModalRunner::run(dialog);
+                           },
+                           true});
+    }
     return s;
 }
 
