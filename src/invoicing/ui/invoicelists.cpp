@@ -190,8 +190,10 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
     };
     s.confirmDelete = &InvoiceLists::confirmRemove;
     s.remove = &InvoiceLists::remove;
-    // Under VERI*FACTU an issued invoice is annulled, never deleted.
-    if (session.company() && VerifactuSettings::isOn(session.company()->database()))
+    // Under VERI*FACTU an issued invoice is annulled, never deleted, and
+    // corrected by a rectifying one.
+    const bool verifactu = session.company() && VerifactuSettings::isOn(session.company()->database());
+    if (verifactu)
         s.removeText = QStringLiteral("Anular");
     const bool invoicing = NoteInvoiceOpener::available();
     s.commands = {
@@ -219,8 +221,7 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
         {QStringLiteral("Facturar varios albaranes"),
          [&session](TableComponent &) { NoteInvoiceOpener::open(session, {}, nullptr); }, invoicing},
     };
-    // Under VERI*FACTU an issued invoice is corrected by a rectifying one.
-    if (s.removeText == QStringLiteral("Anular")) {
+    if (verifactu) {
         s.commands.append({QStringLiteral("Rectificar"),
                            [](TableComponent &invoices) {
                                Tdlgrectifica dialog(invoices.database(), invoices.asString(QStringLiteral("SERIE")),
