@@ -68,6 +68,7 @@ private Q_SLOTS:
     void buildsAReportFromScratch();
     void previewsTheReportAsItStands();
     void testRunIsReadOnly();
+    void unsavedChangesAreAsked();
     void listsOpenTheDesigner();
 
 private:
@@ -328,6 +329,57 @@ void TestReportDesigner::listsOpenTheDesigner()
         files.append(entry.file);
     QVERIFY2(files.contains(QStringLiteral("catalogado.qr2")), qPrintable(files.join(QLatin1Char(','))));
     QVERIFY(QFile::exists(QDir(folder()).filePath(QStringLiteral("catalogado.qr2"))));
+}
+
+void TestReportDesigner::unsavedChangesAreAsked()
+{
+    ReportDesigner designer(*m_lab->session);
+    designer.show();
+    // Nothing changed since it was started: it closes without a word.
+    designer.reject();
+    QVERIFY(!designer.isVisible());
+    QVERIFY(m_lab->prompts.prompts().isEmpty());
+
+    designer.show();
+    designer.addBand(ReportDesigner::PageHeader);
+    designer.addBand(ReportDesigner::Detail);
+    QVERIFY(designer.hasUnsavedChanges());
+    m_lab->prompts.queueAnswer(PromptService::Answer::No);
+    designer.reject();
+    QVERIFY(designer.isVisible());
+    QCOMPARE(m_lab->prompts.last().caption, ReportDesigner::caption());
+    QCOMPARE(m_lab->prompts.last().text, ReportDesigner::discardQuestion());
+    QCOMPARE(m_lab->prompts.last().answer, PromptService::Answer::No);
+
+    // Saved, it is clean again; a parameter typed afterwards is a change.
+    ModalRunner::setHook([](QDialog &dialog) {
+        auto *box = qobject_cast<QInputDialog *>(&dialog);
+        if (!box)
+            return int(QDialog::Rejected);
+        box->setTextValue(QStringLiteral("sin_cambios"));
+        return int(QDialog::Accepted);
+    });
+    selectBand(designer, QStringLiteral("Detalle"));
+    designer.bandDataSetEdit()->setText(QStringLiteral("lista"));
+    Q_EMIT designer.bandDataSetEdit()->textEdited(QStringLiteral("lista"));
+    designer.addDataSet();
+    designer.sqlEdit()->setPlainText(QStringLiteral("select 1 as uno"));
+    QVERIFY(designer.save());
+    QVERIFY(!designer.hasUnsavedChanges());
+    auto *parameters = designer.findChild<QTableWidget *>(QStringLiteral("parametros"));
+    QVERIFY(parameters);
+    parameters->setRowCount(1);
+    parameters->setItem(0, 0, new QTableWidgetItem(QStringLiteral("desde")));
+    parameters->setItem(0, 1, new QTableWidgetItem(QStringLiteral("fecha")));
+    QVERIFY(designer.hasUnsavedChanges());
+
+    // Yes: the changes are dropped, the file keeps what was saved.
+    const int asked = int(m_lab->prompts.prompts().size());
+    m_lab->prompts.queueAnswer(PromptService::Answer::Yes);
+    designer.reject();
+    QVERIFY(!designer.isVisible());
+    QCOMPARE(int(m_lab->prompts.prompts().size()), asked + 1);
+    QVERIFY(ReportFile::read(QDir(folder()).filePath(QStringLiteral("sin_cambios.qr2"))).parameters.isEmpty());
 }
 
 QTEST_MAIN(TestReportDesigner)

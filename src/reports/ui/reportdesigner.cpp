@@ -286,6 +286,7 @@ void ReportDesigner::buildUi()
     dataColumn->addWidget(addDataSetButton);
     dataColumn->addWidget(removeDataSetButton);
     m_parameters = new QTableWidget(0, 3, dataTab);
+    m_parameters->setObjectName(QStringLiteral("parametros"));
     m_parameters->setHorizontalHeaderLabels(
         {QStringLiteral("Parámetro"), QStringLiteral("Tipo"), QStringLiteral("Valor por defecto")});
     m_parameters->horizontalHeader()->setStretchLastSection(true);
@@ -340,8 +341,13 @@ void ReportDesigner::buildUi()
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
-    connect(newButton, &QPushButton::clicked, this, &ReportDesigner::newReport);
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        if (mayDiscardChanges())
+            newReport();
+    });
     connect(openButton, &QPushButton::clicked, this, [this] {
+        if (!mayDiscardChanges())
+            return;
         QStringList files;
         for (const ReportFolder::Row &row : ReportFolder::list(m_folder))
             files.append(row.file);
@@ -360,7 +366,10 @@ void ReportDesigner::buildUi()
             saveAs(*name);
     });
     connect(previewButton, &QPushButton::clicked, this, &ReportDesigner::preview);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        if (mayDiscardChanges())
+            accept();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -374,6 +383,7 @@ void ReportDesigner::newReport()
     m_definition = ReportDefinition();
     m_file.clear();
     showDefinition();
+    markClean();
 }
 
 bool ReportDesigner::open(const QString &file)
@@ -393,6 +403,7 @@ bool ReportDesigner::open(const QString &file)
     }
     m_file = QFileInfo(path).fileName();
     showDefinition();
+    markClean();
     return true;
 }
 
@@ -410,6 +421,7 @@ bool ReportDesigner::save()
     if (!ReportDesignerSave::save(m_folder, m_file, m_definition, &saved, false))
         return false;
     m_savedFile = saved;
+    markClean();
     return true;
 }
 
@@ -422,6 +434,7 @@ bool ReportDesigner::saveAs(const QString &name)
         return false;
     m_file = saved;
     m_savedFile = saved;
+    markClean();
     updateTitle();
     return true;
 }
@@ -1011,9 +1024,9 @@ void ReportDesigner::showParameters()
     }
 }
 
-bool ReportDesigner::readParameters()
+bool ReportDesigner::typedParameters(QList<ReportParameter> *read, QString *error) const
 {
-    QList<ReportParameter> read;
+    read->clear();
     for (int r = 0; r < m_parameters->rowCount(); ++r) {
         auto cell = [this, r](int column) {
             const QTableWidgetItem *item = m_parameters->item(r, column);
@@ -1024,16 +1037,57 @@ bool ReportDesigner::readParameters()
         if (parameter.name.isEmpty())
             continue;
         if (!ReportParameter::typeFromName(cell(1), &parameter.type)) {
-            tell(QStringLiteral("Tipo de parámetro no válido: %1").arg(cell(1)));
+            *error = QStringLiteral("Tipo de parámetro no válido: %1").arg(cell(1));
             return false;
         }
         // Taken as typed: a blank is a value (the lowest name of a range).
         const QTableWidgetItem *given = m_parameters->item(r, 2);
         parameter.defaultValue = given ? given->text() : QString();
-        read.append(parameter);
+        read->append(parameter);
+    }
+    return true;
+}
+
+bool ReportDesigner::readParameters()
+{
+    QList<ReportParameter> read;
+    QString error;
+    if (!typedParameters(&read, &error)) {
+        tell(error);
+        return false;
     }
     m_definition.parameters = read;
     return true;
+}
+
+void ReportDesigner::markClean()
+{
+    m_clean = ReportFile::serialize(m_definition);
+}
+
+bool ReportDesigner::hasUnsavedChanges() const
+{
+    ReportDefinition current = m_definition;
+    QString error;
+    // A parameter row that cannot be read is a change the file lacks.
+    if (!typedParameters(&current.parameters, &error))
+        return true;
+    return ReportFile::serialize(current) != m_clean;
+}
+
+bool ReportDesigner::mayDiscardChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    return PromptService::instance().askYesNo(caption(), discardQuestion(), PromptService::Icon::Question,
+                                              PromptService::Answer::No);
+}
+
+void ReportDesigner::reject()
+{
+    // Escape and the window's close button end here.
+    if (mayDiscardChanges())
+        QDialog::reject();
 }
 
 } // namespace molvar

@@ -3,6 +3,7 @@
 #include "reportdefinition.h"
 
 #include <QDialog>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -37,6 +38,10 @@ public:
     ReportDesigner(CompanySession &session, const QString &file = QString(), QWidget *parent = nullptr);
 
     static QString caption() { return QStringLiteral("Diseñador de informes"); }
+    static QString discardQuestion()
+    {
+        return QStringLiteral("El informe tiene cambios sin guardar. ¿Desea descartarlos?");
+    }
 
     QString savedFile() const { return m_savedFile; }
     QString currentFile() const { return m_file; }
@@ -50,6 +55,14 @@ public:
     bool saveAs(const QString &name);
     void preview();
     void testDataSet();
+    // Whether the report differs from what was last opened, started or
+    // saved (the parameters as typed included).
+    bool hasUnsavedChanges() const;
+    // True when nothing would be lost, or the user agrees to lose it.
+    // "Nuevo", "Abrir", "Cerrar" and closing the window ask it first.
+    bool mayDiscardChanges();
+
+    void reject() override;
 
     // The widgets the tests fill in as a user would.
     QTreeWidget *bandTree() const { return m_bands; }
@@ -94,6 +107,9 @@ private:
     void showDataSet();
     void showParameters();
     bool readParameters();
+    // The parameters table as typed; false (and `error`) on a bad type.
+    bool typedParameters(QList<ReportParameter> *read, QString *error) const;
+    void markClean();
     void updateTitle();
     ReportDataBand *dataBand(const QList<int> &path);
     ReportBand *band(const BandSlot &slot);
@@ -111,6 +127,7 @@ private:
     ReportDefinition m_definition;
     QList<BandSlot> m_slots;
     bool m_loading = false;
+    QByteArray m_clean; // the file as last opened, started or saved
 
     QLineEdit *m_title = nullptr;
     QComboBox *m_paper = nullptr;
