@@ -363,6 +363,8 @@ private Q_SLOTS:
             QVERIFY(!model.index(other, 0).data(Qt::ForegroundRole).isValid());
         }
 
+        QVERIFY(list->model().setMode(TableModel::Mode::Advanced));
+
         // Again: refused, the reason told, nothing chained.
         const qint64 records = InvoiceRegistry::chain(db()).size();
         m_lab->prompts.clear();
