@@ -37,7 +37,11 @@ public:
         QString clinicName = QStringLiteral("SOL DENTAL S.L."); // `Razonsoc` of clinic 3
     };
 
-    explicit VerifactuFixture(const Company &company = {})
+    VerifactuFixture()
+        : VerifactuFixture(Company())
+    {
+    }
+    explicit VerifactuFixture(const Company &company)
         : m_env(std::make_unique<TestEnvironment>())
     {
         m_env->createCompany();
