@@ -19,6 +19,9 @@
 #include "storedrow.h"
 #include "verifactufixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -211,6 +214,28 @@ private Q_SLOTS:
         const QString error = AgencySchema::firstError(xml);
         QVERIFY2(error.startsWith(QStringLiteral("línea ")), qPrintable(error));
         QVERIFY2(error.contains(named), qPrintable(error));
+    }
+
+    // $MOLVAR_VERIFACTU_XSD overrides the compiled schemas file by file, and
+    // an import of any address but the schemas' own names is refused, never
+    // fetched.
+    void schemaFolderOverridesAndNothingIsFetched()
+    {
+        m_fx->invoiceOfNewNote(A, 1, 3, 100);
+        const QByteArray xml = RecordExport::documents(db(), RecordExport::select(db(), QDate(), QDate())).first();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QByteArray root = AgencySchema::file(QStringLiteral("SuministroLR.xsd"));
+        QVERIFY(root.contains("schemaLocation=\"SuministroInformacion.xsd\""));
+        root.replace("schemaLocation=\"SuministroInformacion.xsd\"", "schemaLocation=\"http://example.invalid/Otro.xsd\"");
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("SuministroLR.xsd")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(root) == root.size());
+        file.close();
+        qputenv("MOLVAR_VERIFACTU_XSD", folder.path().toLocal8Bit());
+        const QString error = AgencySchema::firstError(xml);
+        qunsetenv("MOLVAR_VERIFACTU_XSD");
+        QVERIFY2(error.contains(QStringLiteral("http://example.invalid/Otro.xsd")), qPrintable(error));
+        QVERIFY(AgencySchema::firstError(xml).isEmpty());
     }
 
     // The agency takes at most a thousand records to a submission.
