@@ -161,6 +161,9 @@ Invoices::RemoveResult Invoices::annul(Database &db, const QString &series, doub
         return RemoveResult::Collected;
     undo(db, series, number, invoice->asString(QStringLiteral("Tipofra")).trimmed().toUpper(), true);
     InvoiceRegistry::registerAnnulment(db, series, number);
+    // The invoice reads as annulled from now on: the views over the
+    // invoices (the list's mark) read again.
+    db.noteChanged(QStringLiteral("cabfra"));
     tx.commit();
     return RemoveResult::Annulled;
 }

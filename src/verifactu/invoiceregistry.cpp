@@ -158,6 +158,25 @@ bool InvoiceRegistry::isAnnulled(Database &db, const QString &series, double num
     return record && record->kind == RegistrationRecord::Kind::Annulment;
 }
 
+QSet<qint64> InvoiceRegistry::annulledInvoiceRows(Database &db)
+{
+    QSet<qint64> rows;
+    if (!db.hasTable(QStringLiteral("vfregistro")))
+        return rows;
+    // An annulment that is the invoice's last record; annulments are few,
+    // and each finds its invoice and its later records by their keys.
+    QSqlQuery annulled = db.exec(
+        QStringLiteral("SELECT c.%1 FROM %2 r JOIN %3 c ON c.%4 = r.%5 AND c.%6 = r.%6 "
+                       "WHERE r.%7 = 'N' AND NOT EXISTS (SELECT 1 FROM %2 l WHERE l.%5 = r.%5 AND l.%6 = r.%6 AND l.%8 > r.%8)")
+            .arg(q(rowIdColumn()), q(QStringLiteral("vfregistro")), q(QStringLiteral("cabfra")), q(QStringLiteral("SERIE")),
+                 q(QStringLiteral("Serie")), q(QStringLiteral("Numfra")), q(QStringLiteral("Tiporeg")),
+                 q(QStringLiteral("Numreg"))));
+    while (annulled.next())
+        rows.insert(annulled.value(0).toLongLong());
+    annulled.finish();
+    return rows;
+}
+
 bool InvoiceRegistry::isRegistered(Database &db, const QString &series, double number)
 {
     const auto record = lastOf(db, series, number);

@@ -3,6 +3,7 @@
 #include "registrationrecord.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,10 @@ public:
     // Whether the invoice's last record is an annulment / an issue.
     static bool isAnnulled(Database &db, const QString &series, double number);
     static bool isRegistered(Database &db, const QString &series, double number);
+    // The row identities (`cabfra`) of every annulled invoice, in one
+    // read-only query through the records' index on the invoice: what the
+    // invoice list marks.
+    static QSet<qint64> annulledInvoiceRows(Database &db);
 
     // Every record in chain order, with its breakdown lines.
     static QList<RegistrationRecord> chain(Database &db);

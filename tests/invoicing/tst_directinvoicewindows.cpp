@@ -7,7 +7,9 @@
 #include "codebox.h"
 #include "companysession.h"
 #include "database.h"
+#include "dialect.h"
 #include "directinvoices.h"
+#include "issuedinvoiceguard.h"
 #include "masterswindows.h"
 #include "modalrunner.h"
 #include "odontogram.h"
@@ -23,6 +25,7 @@
 #include "tdlgfradir.h"
 #include "tdlgfras1.h"
 #include "tdm1.h"
+#include "verifactusettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -496,6 +499,49 @@ private Q_SLOTS:
         editor->okButton()->click();
         QCOMPARE(editor->result(), int(QDialog::Accepted));
         QCOMPARE(invoice(12).asFloat(QStringLiteral("DTO")), 10.0);
+    }
+
+    // An invoice registered under VERI*FACTU opens with what its record
+    // covers read-only; a key typed there says why and changes nothing,
+    // while the short note is still stored on "Aceptar".
+    void registeredInvoiceIsReadOnly()
+    {
+        db().exec(QStringLiteral("UPDATE parametros SET %1 = 'B12345678'").arg(Dialect::quote(QStringLiteral("CIF"))));
+        VerifactuSettings::setOn(db(), true);
+        insert(QStringLiteral("cabfra"), {{QStringLiteral("SERIE"), A}, {QStringLiteral("Numfra"), 12.0},
+                                          {QStringLiteral("Tipofra"), QStringLiteral("D")}, {QStringLiteral("Dentista"), 2.0},
+                                          {QStringLiteral("FECHA"), QDate(2026, 12, 1)}, {QStringLiteral("IMPORTE"), 200.0},
+                                          {QStringLiteral("IVA"), 21.0}, {QStringLiteral("iva1"), 21.0}});
+        QVERIFY(DirectInvoices::issue(db(), A, 12));
+        IssuedInvoiceGuard::install(module());
+        std::unique_ptr<TableComponent> headers;
+        auto editor = editorOf(headers, 12);
+        QVERIFY(editor);
+        QVERIFY(editor->isRegistered());
+        QVERIFY(editor->numberEdit()->isReadOnly());
+        QVERIFY(editor->dateEdit()->isReadOnly());
+        QVERIFY(editor->clinicBox()->edit()->isReadOnly());
+        QVERIFY(editor->discountEdit()->isReadOnly());
+
+        editor->discountEdit()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(editor->discountEdit(), Qt::Key_5);
+        QCOMPARE(texts(m_lab->prompts), QStringList{IssuedInvoiceGuard::lockedMessage()});
+        m_lab->prompts.clear();
+        QTest::keyClick(editor->dateEdit(), Qt::Key_Up);
+        QCOMPARE(texts(m_lab->prompts), QStringList{IssuedInvoiceGuard::lockedMessage()});
+        QCOMPARE(headers->asFloat(QStringLiteral("DTO")), 0.0);
+        QCOMPARE(headers->value(QStringLiteral("FECHA")).toDate(), QDate(2026, 12, 1));
+
+        m_lab->prompts.clear();
+        auto *note = editor->findChild<QLineEdit *>(QStringLiteral("vobserv"));
+        QVERIFY(note && !note->isReadOnly());
+        type(note, QStringLiteral("URGENTE"));
+        leaveTo(editor->linesGrid());
+        editor->okButton()->click();
+        QCOMPARE(editor->result(), int(QDialog::Accepted));
+        QCOMPARE(m_lab->prompts.prompts().size(), 0);
+        QCOMPARE(invoice(12).asString(QStringLiteral("observ")).trimmed(), QStringLiteral("URGENTE"));
+        QCOMPARE(invoice(12).value(QStringLiteral("FECHA")).toDate(), QDate(2026, 12, 1));
     }
 };
 

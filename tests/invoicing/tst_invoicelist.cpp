@@ -6,6 +6,7 @@
 #include "companysession.h"
 #include "database.h"
 #include "invoicelists.h"
+#include "invoiceregistry.h"
 #include "invoices.h"
 #include "invoicingwindows.h"
 #include "masterswindows.h"
@@ -28,6 +29,7 @@
 #include "verifactusettings.h"
 #include "windowregistry.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -305,6 +307,71 @@ private Q_SLOTS:
         QCOMPARE(qRound64(db().scalar(QStringLiteral("SELECT \"Pendiente\" FROM pendiente WHERE \"Serie\" = 'R'"))
                               .toDouble() * 100),
                  qint64(-1210));
+        list->close();
+    }
+
+    // "Anular" keeps the invoice in the list, marked: "Sí" under
+    // "Anulada", grey and struck through, read page by page and all in
+    // memory alike; annulling it again is refused with the reason.
+    void annulledInvoiceIsMarked()
+    {
+        {
+            TableComponent p(db(), QStringLiteral("parametros"));
+            p.open();
+            p.edit();
+            p.setValue(QStringLiteral("CIF"), QStringLiteral("B12345674"));
+            p.post();
+        }
+        VerifactuSettings::setOn(db(), true);
+        storeNote(1, 100);
+        storeNote(2, 50);
+        const double annulled = invoiceNotes({1});
+        const double kept = invoiceNotes({2});
+        std::unique_ptr<Tbrw2007> list = openList();
+        const TableModel &model = list->model();
+        int markColumn = -1;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (model.headerData(c, Qt::Horizontal).toString() == InvoiceLists::annulledColumn())
+                markColumn = c;
+        }
+        QVERIFY(markColumn >= 0);
+        const auto rowOf = [&model](double number) {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (model.currentRecord(row).asFloat(QStringLiteral("Numfra")) == number)
+                    return row;
+            }
+            return -1;
+        };
+        QCOMPARE(model.index(rowOf(annulled), markColumn).data().toString(), QString());
+
+        QVERIFY(focusInvoice(*list, annulled));
+        m_lab->prompts.queueAnswer(Answer::Yes);
+        list->button(QStringLiteral("Anular"))->click();
+        QVERIFY(InvoiceRegistry::isAnnulled(db(), A, annulled));
+        QCOMPARE(list->model().rowCount(), 2);
+
+        for (const TableModel::Mode mode : {TableModel::Mode::Advanced, TableModel::Mode::Simple}) {
+            QVERIFY(list->model().setMode(mode));
+            const int row = rowOf(annulled);
+            const int other = rowOf(kept);
+            QVERIFY(row >= 0 && other >= 0);
+            QCOMPARE(model.index(row, markColumn).data().toString(), QStringLiteral("Sí"));
+            QCOMPARE(model.index(other, markColumn).data().toString(), QString());
+            QVERIFY(model.index(row, 0).data(Qt::FontRole).value<QFont>().strikeOut());
+            QVERIFY(model.index(row, 0).data(Qt::ForegroundRole).isValid());
+            QVERIFY(!model.index(other, 0).data(Qt::FontRole).isValid());
+            QVERIFY(!model.index(other, 0).data(Qt::ForegroundRole).isValid());
+        }
+
+        QVERIFY(list->model().setMode(TableModel::Mode::Advanced));
+
+        // Again: refused, the reason told, nothing chained.
+        const qint64 records = InvoiceRegistry::chain(db()).size();
+        m_lab->prompts.clear();
+        QVERIFY(focusInvoice(*list, annulled));
+        list->button(QStringLiteral("Anular"))->click();
+        QCOMPARE(shown(m_lab->prompts), QStringList{QStringLiteral("Aviso|") + InvoiceRegistry::annulledMessage()});
+        QCOMPARE(InvoiceRegistry::chain(db()).size(), records);
         list->close();
     }
 

@@ -429,6 +429,19 @@ void TestMolvarAdmin::verifactuFromTheCommandLine()
     r = admin({QStringLiteral("verifactu"), QStringLiteral("verify"), code});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QStringLiteral("Cadena rota en el registro 2: la huella no corresponde a los datos del registro\n"));
+
+    // A record the agency's schema refuses (an issuer NIF of eleven characters):
+    // the export fails with the schema's first error and writes nothing.
+    {
+        auto db = m_env->openCompany(code);
+        db->exec(QStringLiteral("UPDATE vfregistro SET \"Nif\" = 'B1234567890' WHERE \"Numreg\" = 4"));
+    }
+    const QString refused = m_files.filePath(QStringLiteral("rechazado.xml"));
+    r = admin({QStringLiteral("verifactu"), QStringLiteral("export"), code, QStringLiteral("--out"), refused});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("El documento no cumple el esquema de la AEAT: línea ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("IDEmisorFactura")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(refused));
 }
 
 void TestMolvarAdmin::wholeLifeOfACompany()

@@ -8,15 +8,15 @@
 #include "dialect.h"
 #include "directinvoices.h"
 #include "invoiceregistry.h"
+#include "issuedinvoiceguard.h"
 #include "invoices.h"
 #include "noteinvoicing.h"
 #include "record.h"
 #include "storedrow.h"
 #include "tablecomponent.h"
-#include "tdm1.h"
-#include "testenvironment.h"
 #include "transaction.h"
 #include "verifactusettings.h"
+#include "verifactufixture.h"
 #include "verificationurl.h"
 
 #include <QSqlQuery>
@@ -30,10 +30,9 @@ using namespace molvar;
 
 namespace {
 
-const QString A = QStringLiteral("A");
-const QString B = QStringLiteral("B");
-const QDate kNoteDate(2026, 11, 30);
-const QDate kInvoiceDate(2026, 12, 1);
+const QString A = VerifactuFixture::A;
+const QString B = VerifactuFixture::B;
+const QDate kInvoiceDate = VerifactuFixture::kInvoiceDate;
 
 } // namespace
 
@@ -42,37 +41,14 @@ class TestInvoiceRegistry : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<Tdm1> m_module;
+    std::unique_ptr<VerifactuFixture> m_fx;
 
-    Database &db() { return m_module->database(); }
-
-    void insert(const QString &table, const QList<QPair<QString, QVariant>> &values)
-    {
-        TableComponent t(db(), table);
-        t.open();
-        t.append();
-        for (const auto &v : values)
-            t.setValue(v.first, v.second);
-        t.post();
-    }
-    void note(double number, double clinic, double base)
-    {
-        insert(QStringLiteral("cabalb"), {{QStringLiteral("Serie"), A}, {QStringLiteral("Albaran"), number},
-                                          {QStringLiteral("Fecha"), kNoteDate}, {QStringLiteral("Cliente"), clinic},
-                                          {QStringLiteral("Marca"), QStringLiteral("S")}, {QStringLiteral("Factura"), 0.0},
-                                          {QStringLiteral("Base1"), base}, {QStringLiteral("Iva1"), 21.0},
-                                          {QStringLiteral("Fc"), kNoteDate}});
-    }
+    Database &db() { return m_fx->db(); }
+    void insert(const QString &table, const QList<QPair<QString, QVariant>> &values) { m_fx->insert(table, values); }
+    void note(double number, double clinic, double base) { m_fx->note(number, clinic, base); }
     NoteInvoicing::Result invoice(Database &on, const QString &series, double noteNumber, double clinic = 3)
     {
-        NoteInvoicing::Request r;
-        r.series = series;
-        r.date = kInvoiceDate;
-        r.clinic = clinic;
-        r.irpf = 0;
-        r.notes.append({A, noteNumber});
-        return NoteInvoicing::invoice(on, r);
+        return m_fx->invoice(on, series, noteNumber, clinic);
     }
     qint64 count(const QString &table)
     {
@@ -106,27 +82,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->createCompany();
-        m_module = m_env->companyModule();
-        insert(QStringLiteral("parametros"), {{QStringLiteral("Ivan"), 21.0}, {QStringLiteral("CIF"), QStringLiteral("b-12345678")},
-                                              {QStringLiteral("RAZONSOCIAL"), QStringLiteral("LABORATORIO DENTAL S.L.")}});
-        insert(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 3.0}, {QStringLiteral("Nombre"), QStringLiteral("CLÍNICA SOL")},
-                                             {QStringLiteral("Razonsoc"), QStringLiteral("SOL DENTAL S.L.")},
-                                             {QStringLiteral("Nif"), QStringLiteral("B87654321")},
-                                             {QStringLiteral("Iva"), QStringLiteral("G")}});
-        insert(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 4.0}, {QStringLiteral("Nombre"), QStringLiteral("CLÍNICA MAR")},
-                                             {QStringLiteral("Iva"), QStringLiteral("E")}});
-        for (const auto &[code, vat] : {std::pair{A, QStringLiteral("S")}, std::pair{B, QStringLiteral("N")}})
-            insert(QStringLiteral("seriesfras"), {{QStringLiteral("Codigo"), code}, {QStringLiteral("Numero"), code == A ? 120.0 : 1.0},
-                                                  {QStringLiteral("aiva"), vat}});
-        VerifactuSettings::setOn(db(), true);
+        // The NIF as typed, with its dash and lower case: the records carry it clean.
+        m_fx = std::make_unique<VerifactuFixture>(VerifactuFixture::Company{QStringLiteral("b-12345678")});
     }
-    void cleanup()
-    {
-        m_module.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_fx.reset(); }
 
     // Off (a company that never turned it on) nothing is registered and an
     // invoice is deleted as always; on, the company's NIF is required.
@@ -257,6 +216,103 @@ private Q_SLOTS:
         }
     }
 
+    // Once registered, the header keeps what its record covers, through
+    // any cursor of the company: the change is refused inside the post and
+    // the stored row stays; fields the record does not cover still change.
+    void registeredHeaderKeepsWhatTheRecordCovers_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("series") << "SERIE" << QVariant(B) << true;
+        QTest::newRow("number") << "Numfra" << QVariant(99.0) << true;
+        QTest::newRow("date") << "FECHA" << QVariant(QDate(2026, 12, 5)) << true;
+        QTest::newRow("clinic") << "Dentista" << QVariant(4.0) << true;
+        QTest::newRow("NIF") << "Cif" << QVariant(QStringLiteral("B11111111")) << true;
+        QTest::newRow("name") << "Razonsoc" << QVariant(QStringLiteral("OTRA S.L.")) << true;
+        QTest::newRow("amount") << "IMPORTE" << QVariant(300.0) << true;
+        QTest::newRow("base") << "base1" << QVariant(150.0) << true;
+        QTest::newRow("rate") << "IVA" << QVariant(10.0) << true;
+        QTest::newRow("line rate") << "iva1" << QVariant(10.0) << true;
+        QTest::newRow("surcharge") << "re1" << QVariant(5.2) << true;
+        QTest::newRow("discount") << "DTO" << QVariant(5.0) << true;
+        QTest::newRow("retention") << "Irpf" << QVariant(15.0) << true;
+        QTest::newRow("kind") << "Tipofra" << QVariant(QStringLiteral("A")) << true;
+        QTest::newRow("amount within the cent") << "IMPORTE" << QVariant(200.004) << false;
+        QTest::newRow("notes") << "NOTAS" << QVariant(QStringLiteral("Entregar el lunes")) << false;
+        QTest::newRow("short note") << "observ" << QVariant(QStringLiteral("URGENTE")) << false;
+        QTest::newRow("patient") << "Paciente" << QVariant(QStringLiteral("ANA GARCIA")) << false;
+        QTest::newRow("technician") << "Tecnico" << QVariant(QStringLiteral("LUIS")) << false;
+    }
+    void registeredHeaderKeepsWhatTheRecordCovers()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, refused);
+        IssuedInvoiceGuard::install(m_fx->module());
+        for (double number : {7.0, 8.0})
+            insert(QStringLiteral("cabfra"), {{QStringLiteral("SERIE"), A}, {QStringLiteral("Numfra"), number},
+                                              {QStringLiteral("FECHA"), kInvoiceDate}, {QStringLiteral("Tipofra"), QStringLiteral("D")},
+                                              {QStringLiteral("Dentista"), 3.0}, {QStringLiteral("Cif"), QStringLiteral("B87654321")},
+                                              {QStringLiteral("IMPORTE"), 200.0}, {QStringLiteral("base1"), 200.0},
+                                              {QStringLiteral("IVA"), 21.0}, {QStringLiteral("iva1"), 21.0}});
+        QVERIFY(DirectInvoices::issue(db(), A, 7));
+        const auto stored = [this](double number) {
+            return *StoredRow::read(db(), QStringLiteral("cabfra"), {QStringLiteral("SERIE"), QStringLiteral("Numfra")}, {A, number});
+        };
+        const Record before = stored(7);
+
+        std::unique_ptr<TableComponent> invoices = m_fx->module().openCursor(QStringLiteral("fra"));
+        invoices->open();
+        QVERIFY(invoices->findKey({A, 7.0}));
+        invoices->edit();
+        invoices->setValue(field, value);
+        if (refused) {
+            try {
+                invoices->post();
+                QFAIL("a covered field of a registered invoice changed");
+            } catch (const DatabaseError &e) {
+                QCOMPARE(e.message(), IssuedInvoiceGuard::lockedMessage());
+            }
+            invoices->cancel();
+            QVERIFY(IssuedInvoiceGuard::changedFields(before, stored(7)).isEmpty());
+            QCOMPARE(stored(7).value(field), before.value(field));
+        } else {
+            invoices->post();
+            if (value.typeId() == QMetaType::QString)
+                QCOMPARE(stored(7).asString(field).trimmed(), value.toString());
+            else
+                QCOMPARE(qRound64(stored(7).asFloat(field) * 100), qRound64(value.toDouble() * 100));
+        }
+
+        // The same change on an invoice not registered yet is stored.
+        QVERIFY(invoices->findKey({A, 8.0}));
+        invoices->edit();
+        invoices->setValue(field, value);
+        invoices->post();
+        QVERIFY(IssuedInvoiceGuard::isLocked(db(), A, 7));
+        QVERIFY(!IssuedInvoiceGuard::isLocked(db(), A, 8));
+    }
+
+    // An annulled invoice keeps its header as well.
+    void annulledHeaderIsKept()
+    {
+        IssuedInvoiceGuard::install(m_fx->module());
+        note(1, 3, 100);
+        invoice(db(), A, 1);
+        QCOMPARE(Invoices::remove(db(), A, 120), Invoices::RemoveResult::Annulled);
+        std::unique_ptr<TableComponent> invoices = m_fx->module().openCursor(QStringLiteral("fra"));
+        invoices->open();
+        QVERIFY(invoices->findKey({A, 120.0}));
+        invoices->edit();
+        invoices->setValue(QStringLiteral("FECHA"), QDate(2027, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, invoices->post());
+        invoices->cancel();
+        invoices->edit();
+        invoices->setValue(QStringLiteral("NOTAS"), QStringLiteral("Anulada por error de clínica"));
+        invoices->post();
+    }
+
     // Any stored field changed behind the program's back, or a record
     // taken away, is found, at the record where it happened.
     void tamperingIsFound_data()
@@ -311,7 +367,7 @@ private Q_SLOTS:
         QString failure;
         std::thread other([&] {
             try {
-                auto conn = m_env->openCompany();
+                auto conn = m_fx->env().openCompany();
                 invoice(*conn, B, 2, 4);
             } catch (const DatabaseError &e) {
                 failure = e.message();

@@ -1,9 +1,11 @@
 // Rectifying invoices and the agency's XML of the registration records, on
 // both engines: a rectification by differences and one by substitution
 // with their amounts, links and pending collections; the documents
-// validated against the agency's XSD files (when $MOLVAR_VERIFACTU_XSD
-// names their folder) and read back; a thousand records to a document.
+// validated against the agency's schemas compiled into the program and read
+// back, a document the schemas refuse told by its first error; a thousand
+// records to a document.
 
+#include "agencyschema.h"
 #include "chainverifier.h"
 #include "database.h"
 #include "databaseerror.h"
@@ -15,17 +17,13 @@
 #include "rectifyinginvoices.h"
 #include "record.h"
 #include "storedrow.h"
-#include "tablecomponent.h"
-#include "tdm1.h"
-#include "testenvironment.h"
-#include "verifactusettings.h"
+#include "verifactufixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
-
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <memory>
 
@@ -33,41 +31,9 @@ using namespace molvar;
 
 namespace {
 
-const QString A = QStringLiteral("A");
-const QString B = QStringLiteral("B");
-const QDate kNoteDate(2026, 11, 30);
-const QDate kInvoiceDate(2026, 12, 1);
-
-// The errors libxml2 finds validating `xml` against SuministroLR.xsd in
-// `folder`; empty when valid.
-QString schemaErrors(const QString &folder, const QByteArray &xml)
-{
-    QString errors;
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("SuministroLR.xsd")).toLocal8Bit();
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(path.constData());
-    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
-    if (!schema) {
-        errors = QStringLiteral("el esquema no se puede leer");
-    } else {
-        xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "registros.xml", nullptr, XML_PARSE_NONET);
-        xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidStructuredErrors(
-            valid,
-            [](void *out, xmlError *error) {
-                *static_cast<QString *>(out) += QStringLiteral("línea %1: %2").arg(error->line).arg(QString::fromUtf8(error->message));
-            },
-            &errors);
-        if (!doc || xmlSchemaValidateDoc(valid, doc) != 0)
-            errors += QStringLiteral(" (no válido)");
-        xmlSchemaFreeValidCtxt(valid);
-        if (doc)
-            xmlFreeDoc(doc);
-        xmlSchemaFree(schema);
-    }
-    if (parser)
-        xmlSchemaFreeParserCtxt(parser);
-    return errors;
-}
+const QString A = VerifactuFixture::A;
+const QString B = VerifactuFixture::B;
+const QDate kInvoiceDate = VerifactuFixture::kInvoiceDate;
 
 // The text of every element of that name, in document order.
 QStringList texts(const QByteArray &xml, const QString &name)
@@ -88,34 +54,12 @@ class TestRecordExport : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<Tdm1> m_module;
+    std::unique_ptr<VerifactuFixture> m_fx;
 
-    Database &db() { return m_module->database(); }
-
-    void insert(const QString &table, const QList<QPair<QString, QVariant>> &values)
-    {
-        TableComponent t(db(), table);
-        t.open();
-        t.append();
-        for (const auto &v : values)
-            t.setValue(v.first, v.second);
-        t.post();
-    }
+    Database &db() { return m_fx->db(); }
     double invoice(const QString &series, double noteNumber, double clinic, double base)
     {
-        insert(QStringLiteral("cabalb"), {{QStringLiteral("Serie"), A}, {QStringLiteral("Albaran"), noteNumber},
-                                          {QStringLiteral("Fecha"), kNoteDate}, {QStringLiteral("Cliente"), clinic},
-                                          {QStringLiteral("Marca"), QStringLiteral("S")}, {QStringLiteral("Factura"), 0.0},
-                                          {QStringLiteral("Base1"), base}, {QStringLiteral("Iva1"), 21.0},
-                                          {QStringLiteral("Fc"), kNoteDate}});
-        NoteInvoicing::Request r;
-        r.series = series;
-        r.date = kInvoiceDate;
-        r.clinic = clinic;
-        r.irpf = 0;
-        r.notes.append({A, noteNumber});
-        return NoteInvoicing::invoice(db(), r).number;
+        return m_fx->invoiceOfNewNote(series, noteNumber, clinic, base);
     }
     std::optional<Record> pending(const QString &series, double number)
     {
@@ -147,27 +91,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_env->createCompany();
-        m_module = m_env->companyModule();
-        insert(QStringLiteral("parametros"), {{QStringLiteral("Ivan"), 21.0}, {QStringLiteral("CIF"), QStringLiteral("B12345678")},
-                                              {QStringLiteral("RAZONSOCIAL"), QStringLiteral("LABORATORIO DENTAL S.L.")}});
-        insert(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 3.0}, {QStringLiteral("Nombre"), QStringLiteral("CLÍNICA SOL")},
-                                             {QStringLiteral("Razonsoc"), QStringLiteral("SOL DENTAL & ASOCIADOS S.L.")},
-                                             {QStringLiteral("Nif"), QStringLiteral("B87654321")},
-                                             {QStringLiteral("Iva"), QStringLiteral("G")}});
-        insert(QStringLiteral("dentistas"), {{QStringLiteral("Codigo"), 4.0}, {QStringLiteral("Nombre"), QStringLiteral("CLÍNICA MAR")},
-                                             {QStringLiteral("Iva"), QStringLiteral("E")}});
-        for (const auto &[code, vat] : {std::pair{A, QStringLiteral("S")}, std::pair{B, QStringLiteral("N")}})
-            insert(QStringLiteral("seriesfras"), {{QStringLiteral("Codigo"), code}, {QStringLiteral("Numero"), code == A ? 120.0 : 1.0},
-                                                  {QStringLiteral("aiva"), vat}});
-        VerifactuSettings::setOn(db(), true);
+        // A recipient's name with a character XML escapes.
+        VerifactuFixture::Company company;
+        company.clinicName = QStringLiteral("SOL DENTAL & ASOCIADOS S.L.");
+        m_fx = std::make_unique<VerifactuFixture>(company);
     }
-    void cleanup()
-    {
-        m_module.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_fx.reset(); }
 
     // By differences the rectifying invoice carries the difference (its
     // pending collection negative) and the rectified one keeps its own; by
@@ -217,13 +146,8 @@ private Q_SLOTS:
         QCOMPARE(documents.size(), 1);
         const QByteArray &xml = documents.first();
 
-        const QString folder = qEnvironmentVariable("MOLVAR_VERIFACTU_XSD");
-        if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("SuministroLR.xsd")))) {
-            const QString errors = schemaErrors(folder, xml);
-            QVERIFY2(errors.isEmpty(), qPrintable(errors + QLatin1Char('\n') + QString::fromUtf8(xml)));
-        } else {
-            qInfo("Sin los XSD de la AEAT ($MOLVAR_VERIFACTU_XSD): solo se comprueba la estructura");
-        }
+        const QString error = AgencySchema::firstError(xml);
+        QVERIFY2(error.isEmpty(), qPrintable(error + QLatin1Char('\n') + QString::fromUtf8(xml)));
 
         QStringList fingerprints;
         for (const RegistrationRecord &r : records)
@@ -256,6 +180,62 @@ private Q_SLOTS:
         // The dates select records by their invoice's date.
         QCOMPARE(RecordExport::select(db(), QDate(2026, 12, 2), QDate()).size(), 2);
         QCOMPARE(RecordExport::select(db(), QDate(), QDate(2026, 12, 1)).size(), 4);
+    }
+
+    // A document the agency's schemas refuse is told by libxml2's first
+    // error, naming the element at fault; the schemas are those compiled
+    // in, read without the network.
+    void schemaRefusesABrokenDocument_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown invoice type") << QByteArray("TipoFactura>F1<") << QByteArray("TipoFactura>F9<")
+                                              << QStringLiteral("TipoFactura");
+        QTest::newRow("amount with three decimals") << QByteArray("ImporteTotal>121.00<")
+                                                    << QByteArray("ImporteTotal>121.001<") << QStringLiteral("ImporteTotal");
+        QTest::newRow("issuer's NIF too long") << QByteArray("NIF>B12345678<") << QByteArray("NIF>B123456789012<")
+                                               << QStringLiteral("NIF");
+        QTest::newRow("element out of place") << QByteArray("<sum1:IDVersion>") << QByteArray("<sum1:Huella/><sum1:IDVersion>")
+                                              << QStringLiteral("Huella");
+        QTest::newRow("not XML") << QByteArray("</sum:RegFactuSistemaFacturacion>") << QByteArray() << QString();
+    }
+    void schemaRefusesABrokenDocument()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, named);
+        m_fx->invoiceOfNewNote(A, 1, 3, 100);
+        QByteArray xml = RecordExport::documents(db(), RecordExport::select(db(), QDate(), QDate())).first();
+        QVERIFY(AgencySchema::firstError(xml).isEmpty());
+        const qsizetype at = xml.indexOf(from);
+        QVERIFY2(at >= 0, xml.constData());
+        xml.replace(at, from.size(), to);
+        const QString error = AgencySchema::firstError(xml);
+        QVERIFY2(error.startsWith(QStringLiteral("línea ")), qPrintable(error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+    }
+
+    // $MOLVAR_VERIFACTU_XSD overrides the compiled schemas file by file, and
+    // an import of any address but the schemas' own names is refused, never
+    // fetched.
+    void schemaFolderOverridesAndNothingIsFetched()
+    {
+        m_fx->invoiceOfNewNote(A, 1, 3, 100);
+        const QByteArray xml = RecordExport::documents(db(), RecordExport::select(db(), QDate(), QDate())).first();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QByteArray root = AgencySchema::file(QStringLiteral("SuministroLR.xsd"));
+        QVERIFY(root.contains("schemaLocation=\"SuministroInformacion.xsd\""));
+        root.replace("schemaLocation=\"SuministroInformacion.xsd\"", "schemaLocation=\"http://example.invalid/Otro.xsd\"");
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("SuministroLR.xsd")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(root) == root.size());
+        file.close();
+        qputenv("MOLVAR_VERIFACTU_XSD", folder.path().toLocal8Bit());
+        const QString error = AgencySchema::firstError(xml);
+        qunsetenv("MOLVAR_VERIFACTU_XSD");
+        QVERIFY2(error.contains(QStringLiteral("http://example.invalid/Otro.xsd")), qPrintable(error));
+        QVERIFY(AgencySchema::firstError(xml).isEmpty());
     }
 
     // The agency takes at most a thousand records to a submission.

@@ -25,6 +25,7 @@
 #include "chainverifier.h"
 #include "verifactusettings.h"
 #include "verificationurl.h"
+#include "agencyschema.h"
 #include "recordexport.h"
 #include "rectifyinginvoices.h"
 #include "httpsubmissiontransport.h"
@@ -1126,7 +1127,8 @@ int runVerifactu(const Workspace &ws, const QStringList &args)
     }
     if (action == QLatin1String("export")) {
         // verifactu export CODE [--from D] [--to D] --out FILE.xml: more
-        // than a thousand records go on in FILE-2.xml, FILE-3.xml, ...
+        // than a thousand records go on in FILE-2.xml, FILE-3.xml, ...;
+        // nothing is written when a document does not validate.
         if (args.size() < 2)
             throw UsageError{QStringLiteral("número de argumentos incorrecto para «verifactu export»")};
         QDate from;
@@ -1151,6 +1153,14 @@ int runVerifactu(const Workspace &ws, const QStringList &args)
         auto db = openCompany(ws, args.at(1));
         const QList<RegistrationRecord> records = RecordExport::select(*db, from, to);
         const QList<QByteArray> documents = RecordExport::documents(*db, records);
+        // Every document is checked against the agency's schemas before
+        // any is written: a document the agency would refuse is never
+        // handed over.
+        for (const QByteArray &document : documents) {
+            const QString error = AgencySchema::firstError(document);
+            if (!error.isEmpty())
+                throw DatabaseError(OtherError, AgencySchema::invalidMessage(error));
+        }
         for (int i = 0; i < documents.size(); ++i) {
             QString path = out;
             if (i > 0) {

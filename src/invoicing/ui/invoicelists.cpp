@@ -142,6 +142,14 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
         column(QStringLiteral("ncolor"), QString(), kLeft),
         column(QStringLiteral("color"), QString(), kRight),
     };
+    // Annulled invoices stay in the list, marked (grey, struck through,
+    // "Sí" under "Anulada" where VERI*FACTU is on).
+    s.rowMark.field = annulledColumn();
+    s.rowMark.text = QStringLiteral("Sí");
+    s.rowMark.rows = [](Database &db) { return InvoiceRegistry::annulledInvoiceRows(db); };
+    const bool verifactu = session.company() && VerifactuSettings::isOn(session.company()->database());
+    if (verifactu)
+        s.columns.insert(3, column(annulledColumn(), annulledColumn(), kLeft));
     s.searchFields = {QStringLiteral("Nomdentista"), QStringLiteral("Paciente")};
     s.searchEachField = true;
     s.exportFile = QStringLiteral("exportar/facturas.xls");
@@ -192,7 +200,6 @@ ListWindowDef InvoiceLists::invoices(CompanySession &session)
     s.remove = &InvoiceLists::remove;
     // Under VERI*FACTU an issued invoice is annulled, never deleted, and
     // corrected by a rectifying one.
-    const bool verifactu = session.company() && VerifactuSettings::isOn(session.company()->database());
     if (verifactu)
         s.removeText = QStringLiteral("Anular");
     const bool invoicing = NoteInvoiceOpener::available();

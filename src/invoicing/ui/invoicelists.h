@@ -26,6 +26,11 @@ class TableComponent;
 //  - "Facturar varios albaranes": the invoice of several notes (the window
 //    kind "Tdlgfactura" with no notes); the print commands wait for their
 //    windows (disabled);
+//  - an annulled invoice stays in the list in grey, struck through, and,
+//    where VERI*FACTU is on, with "Sí" in the "Anulada" column after the
+//    date (the annulled invoices read in one query per reading of the
+//    list, InvoiceRegistry::annulledInvoiceRows); "Anular" on one is
+//    refused with InvoiceRegistry::annulledMessage();
 //  - the search keeps the invoices whose prescriber name (`Nomdentista`)
 //    holds every word, or whose patient name (`Paciente`) does; the export
 //    proposes "exportar/facturas.xls".
@@ -63,6 +68,8 @@ public:
     static bool confirmRemove(TableComponent &invoices);
 
     static QString deleteWindowName() { return QStringLiteral("brwfactura"); }
+    // The title (and name) of the column that marks annulled invoices.
+    static QString annulledColumn() { return QStringLiteral("Anulada"); }
 };
 
 } // namespace molvar

@@ -1,6 +1,8 @@
 #include "invoicewindows.h"
 
+#include "companysession.h"
 #include "invoicelists.h"
+#include "issuedinvoiceguard.h"
 #include "tdlgfradir.h"
 #include "listcontexts.h"
 #include "selectionvalues.h"
@@ -14,6 +16,10 @@ namespace molvar {
 
 void InvoiceWindows::registerAll()
 {
+    // The header of an invoice with its VERI*FACTU record keeps what the
+    // record covers, whatever cursor of the company posts it.
+    CompanySession::setCompanyRule(QStringLiteral("issuedinvoices"),
+                                   [](DataModule &module) { IssuedInvoiceGuard::install(module); });
     // "Añadir" and "Modificar" of a direct invoice open its editor on the
     // list's own cursor, with the defaults of a new direct invoice.
     InvoiceLists::setDirectEditor(

@@ -11,6 +11,7 @@
 #include "companysession.h"
 #include "databaseerror.h"
 #include "directinvoices.h"
+#include "issuedinvoiceguard.h"
 #include "documentkind.h"
 #include "documentparameters.h"
 #include "fieldbinder.h"
@@ -172,10 +173,39 @@ Tdlgfradir::Tdlgfradir(CompanySession &session, TableComponent &header, QWidget 
             applySeries(0);
     } else {
         m_series->hide();
+        lockWhenRegistered();
     }
 }
 
 Tdlgfradir::~Tdlgfradir() = default;
+
+void Tdlgfradir::lockWhenRegistered()
+{
+    try {
+        m_registered = IssuedInvoiceGuard::isLocked(table().database(), table().asString(QStringLiteral("SERIE")).trimmed(),
+                                                    table().asFloat(kNumber));
+    } catch (const DatabaseError &e) {
+        PromptService::instance().showError(e);
+    }
+    if (!m_registered)
+        return;
+    // What the registration record covers is read-only; a key typed into
+    // one of those boxes says why (IssuedInvoiceGuard refuses the change
+    // when the header is stored anyway).
+    m_date->setReadOnly(true);
+    m_clinic->setReadOnly(true);
+    m_discount->setReadOnly(true);
+    m_number->setReadOnly(true);
+    for (QWidget *box : lockedBoxes()) {
+        box->setToolTip(IssuedInvoiceGuard::lockedMessage());
+        box->installEventFilter(this);
+    }
+}
+
+QList<QWidget *> Tdlgfradir::lockedBoxes() const
+{
+    return {m_number, m_date, m_clinic->edit(), m_discount};
+}
 
 // ---------------------------------------------------------------- building --
 
@@ -599,6 +629,7 @@ void Tdlgfradir::focusOnShow()
     reloadDetails();
     reloadControls();
     m_number->setReadOnly(!m_isNew);
+    m_discount->setReadOnly(m_registered);
     m_linesGrid->setFocus(Qt::OtherFocusReason);
 }
 
@@ -993,6 +1024,17 @@ void Tdlgfradir::done(int result)
 
 bool Tdlgfradir::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_registered && event->type() == QEvent::KeyPress && lockedBoxes().contains(qobject_cast<QWidget *>(watched))) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool editing = !key->text().trimmed().isEmpty() || key->key() == Qt::Key_Delete
+            || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down
+            || key->key() == Qt::Key_F2;
+        if (editing) {
+            PromptService::instance().showMessage(QStringLiteral("Aviso"), IssuedInvoiceGuard::lockedMessage(),
+                                                  PromptService::Icon::Warning);
+            return true;
+        }
+    }
     if (watched == m_linesGrid) {
         if (event->type() == QEvent::FocusIn && !m_entering && isVisible()) {
             // Once the focus change is over: the message and the refocus

@@ -64,6 +64,10 @@ public:
     ~Tdlgfradir() override;
 
     bool isNew() const { return m_isNew; }
+    // Whether the invoice has its VERI*FACTU registration record: then
+    // the number, date, clinic and discount are read-only, and a key typed
+    // into them says why (IssuedInvoiceGuard::lockedMessage()).
+    bool isRegistered() const { return m_registered; }
 
     // --- controls, for the tests ------------------------------------------
     QComboBox *seriesBox() const { return m_series; }
@@ -125,6 +129,8 @@ private:
     void buildPrescriberBox(QWidget *parent);
 
     void applySeries(int index);
+    void lockWhenRegistered();
+    QList<QWidget *> lockedBoxes() const;
     bool checkNumber();
     // Stores the header (a new one with its number) and puts it back into
     // edit state; false (shown, focus on the number) on failure.
@@ -150,6 +156,7 @@ private:
 
     CompanySession &m_session;
     bool m_isNew = false;
+    bool m_registered = false;
     bool m_userChanged = false;
     bool m_entering = false;
     double m_proposed = 0;

@@ -12,7 +12,10 @@
 #include "tabledef.h"
 #include "database.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QDate>
+#include <QFont>
 
 #include <algorithm>
 #include <cmath>
@@ -144,10 +147,22 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     const GridColumn &column = m_columns.at(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(column.alignment);
+    if (role == Qt::ForegroundRole || role == Qt::FontRole) {
+        if (m_marked.isEmpty() || !isMarked(index.row()))
+            return QVariant();
+        if (role == Qt::ForegroundRole)
+            return QBrush(QColor(128, 128, 128));
+        // Only the strike-out is set: the rest comes from the grid's font.
+        QFont struck;
+        struck.setStrikeOut(true);
+        return struck;
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawValueRole && role != SortKeyRole)
         return QVariant();
     QVariant raw;
-    if (m_mode == Mode::Simple) {
+    if (!m_mark.field.isEmpty() && column.field.compare(m_mark.field, Qt::CaseInsensitive) == 0) {
+        raw = isMarked(index.row()) ? QVariant(m_mark.text) : QVariant();
+    } else if (m_mode == Mode::Simple) {
         if (role == SortKeyRole) {
             const ColumnStore &store = m_store.at(index.column());
             if (store.kind == ColumnStore::Kind::Text)
@@ -225,6 +240,23 @@ QString TableModel::formatValue(const GridColumn &column, const QVariant &raw)
     }
 }
 
+void TableModel::setRowMark(RowMark mark)
+{
+    m_mark = std::move(mark);
+    reload();
+}
+
+bool TableModel::isMarked(int row) const
+{
+    if (m_marked.isEmpty() || row < 0 || row >= m_count)
+        return false;
+    if (m_mode == Mode::Simple)
+        return size_t(row) < m_rowIds.size() && m_marked.contains(m_rowIds.at(size_t(row)));
+    const Page *page = pageFor(row);
+    const int at = row - (row / m_pageSize) * m_pageSize;
+    return page && at < page->rows.size() && m_marked.contains(page->rows.at(at).rowId());
+}
+
 QVariant TableModel::rawValue(const Record &record, int column) const
 {
     const int i = record.layout().indexOf(m_columns.at(column).field);
@@ -242,11 +274,14 @@ void TableModel::reload()
     m_anchors.clear();
     m_store.clear();
     m_rowIds.clear();
+    m_marked.clear();
     m_count = 0;
     m_lastError.clear();
     try {
         if (!m_component.isOpen())
             m_component.open();
+        if (m_mark.rows)
+            m_marked = m_mark.rows(m_component.database());
         if (m_mode == Mode::Simple && !loadSimple()) {
             // Stopped: the view stays as it was, read page by page.
             m_store.clear();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "gridcolumn.h"
+#include "rowmark.h"
 #include "tablecomponent.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <map>
@@ -127,6 +129,13 @@ public:
     // after a change of the data, order, range or filter of the component.
     void reload();
 
+    // Marks the records `mark.rows` names (see RowMark): grey, struck
+    // through, and the mark's text in its column. Reloads.
+    void setRowMark(RowMark mark);
+    const RowMark &rowMark() const { return m_mark; }
+    // Whether the record of a row is marked.
+    bool isMarked(int row) const;
+
     // Whether a change of the table through another cursor reloads the
     // model (the default).
     void setFollowsTable(bool follow) { m_followsTable = follow; }
@@ -185,6 +194,9 @@ private:
     std::vector<ColumnStore> m_store;
     std::vector<qint64> m_rowIds;
     Progress m_progress;
+
+    RowMark m_mark;
+    QSet<qint64> m_marked; // row identities, read at each reload
 
     mutable QString m_lastError;
     bool m_followsTable = true;

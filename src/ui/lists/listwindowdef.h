@@ -2,6 +2,7 @@
 
 #include "gridcolumn.h"
 #include "listselection.h"
+#include "rowmark.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,10 @@ struct ListWindowDef
     QString caption;     // "Tecnicos laboratorio"
     QString component;   // table component of the context's module: "tecni"
     QList<GridColumn> columns;   // the built-in layout, in order
+    // Records shown marked (grey, struck through, the mark's text in the
+    // column of its field, which is no field of the component and is not
+    // ordered by); none when `rowMark.rows` is empty.
+    RowMark rowMark;
     // Fields whose text the search panel filters by (every word contained);
     // empty: no search panel.
     QStringList searchFields;

@@ -129,6 +129,8 @@ Tbrw2007::Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool sel
     m_ownIndex = m_table->indexName();
     m_ownOrder = m_table->orderFields();
     m_model = new TableModel(*m_table, m_def.columns, this);
+    if (m_def.rowMark.rows)
+        m_model->setRowMark(m_def.rowMark);
     // Another window changed the table: the grid reads again and keeps
     // the focused record (or the one that took its place).
     connect(m_model, &TableModel::aboutToRefresh, this, [this] {
@@ -738,6 +740,10 @@ void Tbrw2007::clearSearch()
 void Tbrw2007::orderByColumn(int column)
 {
     try {
+        const bool markColumn = column >= 0 && column < m_model->columns().size() && !m_def.rowMark.field.isEmpty()
+            && m_model->columns().at(column).field.compare(m_def.rowMark.field, Qt::CaseInsensitive) == 0;
+        if (markColumn)
+            return; // no field of the table to order by
         if (column < 0 || column >= m_model->columns().size()) {
             restoreOwnOrder();
         } else {
