@@ -726,6 +726,19 @@ FieldType TableComponent::keyType(int i) const
     return m_table->field(f)->type;
 }
 
+QString TableComponent::wordHaystack() const
+{
+    QString haystack;
+    if (!m_filterFields.isEmpty())
+        haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
+    for (const int lookup : std::as_const(m_filterLookups)) {
+        if (!haystack.isEmpty())
+            haystack += QStringLiteral(" || ' ' || ");
+        haystack += QStringLiteral("coalesce(molvar_fold(%1), '')").arg(lookupColumn(lookup));
+    }
+    return haystack;
+}
+
 bool TableComponent::hasWordFilter() const
 {
     return (!m_filterFields.isEmpty() || !m_filterLookups.isEmpty() || !m_filterAlternatives.isEmpty())
@@ -816,14 +829,7 @@ TableComponent::Condition TableComponent::baseCondition(Part part) const
         // The same folded expression as the search index over these fields,
         // so that PostgreSQL's trigram index serves the LIKE conditions; a
         // lookup field adds its subquery's value, folded the same way.
-        QString haystack;
-        if (!m_filterFields.isEmpty())
-            haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
-        for (const int lookup : std::as_const(m_filterLookups)) {
-            if (!haystack.isEmpty())
-                haystack += QStringLiteral(" || ' ' || ");
-            haystack += QStringLiteral("coalesce(molvar_fold(%1), '')").arg(lookupColumn(lookup));
-        }
+        const QString haystack = wordHaystack();
         const bool driven = searchDriven();
         if (driven) {
             const QString ix = q(m_searchIndex->sqlName());
@@ -1029,9 +1035,18 @@ bool TableComponent::selectWords(const Condition &extra, bool descending, int li
     {
         QVariantList params = scanParams;
         params += words.params;
-        const QString sql = selectClause() .replace(table, QStringLiteral(" FROM (SELECT *") + table + scanWhere
+        // The folded text of the searched fields is worked out once a row,
+        // in the scan, whatever the number of words: folding is most of
+        // what a row costs.
+        const QString haystack = wordHaystack();
+        QString folded, test = words.sql;
+        if (!haystack.isEmpty()) {
+            folded = QStringLiteral(", ") + haystack + QStringLiteral(" AS molvar_folded");
+            test.replace(haystack, QStringLiteral("t.molvar_folded"));
+        }
+        const QString sql = selectClause().replace(table, QStringLiteral(" FROM (SELECT t.*") + folded + table + scanWhere
                                                               + orderClause(descending) + budgetText + QStringLiteral(") t"))
-            + QStringLiteral(" WHERE ") + words.sql + orderClause(descending) + limitText;
+            + QStringLiteral(" WHERE ") + test + orderClause(descending) + limitText;
         QList<Record> found;
         if (const PgResult result = readDirect(m_db, sql, params)) {
             found = readRows(result.get());

@@ -246,6 +246,8 @@ private:
     enum class Part { All, Words, NotWords };
     Condition baseCondition(Part part = Part::All) const;
     bool hasWordFilter() const;
+    // The folded text the word filter searches (SQL over the row "t").
+    QString wordHaystack() const;
     QString orderClause(bool descending) const;
     QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
     QList<Record> selectRows(const Condition &extra, bool descending, int limit) const;
@@ -333,7 +335,7 @@ private:
     mutable int m_searchDriven = -1;
     // Rows the ordered scan of a word search may examine on PostgreSQL
     // before the search index serves the page instead.
-    static constexpr int kWordScanBudget = 2000;
+    static constexpr int kWordScanBudget = 1000;
 
     TableComponent *m_master = nullptr;
     QStringList m_masterFields, m_detailFields;

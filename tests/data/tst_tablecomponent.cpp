@@ -760,7 +760,7 @@ private Q_SLOTS:
         QTest::newRow("booleans") << QStringLiteral("clientes") << QStringLiteral("Activo")
                                   << QVariantList{QVariant(), false, true};
         QTest::newRow("amounts") << QStringLiteral("clientes") << QStringLiteral("Riesgomaxp")
-                                 << QVariantList{QVariant(), -0.01, 0.1 + 0.2, 0.3, 1234.56};
+                                 << QVariantList{QVariant(), -0.01, 0.3, 0.1 + 0.2, 1234.56};
         QTest::newRow("accented names") << QStringLiteral("clientes") << QStringLiteral("Poblacion")
                                         << QVariantList{QVariant(), QStringLiteral("Ávila"), QStringLiteral("Zamora"),
                                                         QStringLiteral("Ñ"), QStringLiteral("ávila")};
