@@ -1007,8 +1007,9 @@ QList<Record> TableComponent::selectByIds(const QVariantList &ids, bool descendi
 // (each a LIKE on the same expression) is often far too low: it then sorts
 // every match of common words for one page. So the page is first read as
 // the ordered scan of at most kWordScanBudget rows of the view (a subquery
-// with its own LIMIT), the words tested on those: common words fill the page
-// within them. A page found short with the budget spent means rare words:
+// with its own LIMIT; 250 of them first), the words tested on those:
+// common words fill the page within them. A page found short with the
+// budget spent means rare words:
 // the matches are then taken from the index (a materialized query, which
 // cannot walk the order's index), sorted, and the page read by identity.
 // The same rows in the same order either way. Every page chooses afresh:
@@ -1030,20 +1031,22 @@ bool TableComponent::selectWords(const Condition &extra, bool descending, int li
     }
     const QString scanWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     const QString limitText = QStringLiteral(" LIMIT ") + QString::number(limit);
-    const QString budgetText = QStringLiteral(" LIMIT ") + QString::number(kWordScanBudget);
-
-    {
+    // The folded text of the searched fields is worked out once a row, in
+    // the scan, whatever the number of words: folding is most of what a row
+    // costs.
+    const QString haystack = wordHaystack();
+    QString folded, test = words.sql;
+    if (!haystack.isEmpty()) {
+        folded = QStringLiteral(", ") + haystack + QStringLiteral(" AS molvar_folded");
+        test.replace(haystack, QStringLiteral("t.molvar_folded"));
+    }
+    // A few rows first: words with no match among them are rare (the index
+    // serves them at once); words with some get the whole budget.
+    constexpr int kFirstRows = 250;
+    for (const int budget : {kFirstRows, kWordScanBudget}) {
+        const QString budgetText = QStringLiteral(" LIMIT ") + QString::number(budget);
         QVariantList params = scanParams;
         params += words.params;
-        // The folded text of the searched fields is worked out once a row,
-        // in the scan, whatever the number of words: folding is most of
-        // what a row costs.
-        const QString haystack = wordHaystack();
-        QString folded, test = words.sql;
-        if (!haystack.isEmpty()) {
-            folded = QStringLiteral(", ") + haystack + QStringLiteral(" AS molvar_folded");
-            test.replace(haystack, QStringLiteral("t.molvar_folded"));
-        }
         const QString sql = selectClause().replace(table, QStringLiteral(" FROM (SELECT t.*") + folded + table + scanWhere
                                                               + orderClause(descending) + budgetText + QStringLiteral(") t"))
             + QStringLiteral(" WHERE ") + test + orderClause(descending) + limitText;
@@ -1058,7 +1061,7 @@ bool TableComponent::selectWords(const Condition &extra, bool descending, int li
         }
         bool complete = found.size() >= limit;
         if (!complete) {
-            // Short: the end of the view, or the budget spent on rare words.
+            // Short: the end of the view, or the budget spent.
             const QString count = QStringLiteral("SELECT count(*) FROM (SELECT 1") + table + scanWhere
                 + orderClause(descending) + budgetText + QStringLiteral(") s");
             qint64 seen = 0;
@@ -1066,7 +1069,7 @@ bool TableComponent::selectWords(const Condition &extra, bool descending, int li
                 seen = QByteArrayView(PQgetvalue(result.get(), 0, 0)).toLongLong();
             else
                 seen = m_db.scalar(count, scanParams).toLongLong();
-            complete = seen < kWordScanBudget;
+            complete = seen < budget;
         }
         if (complete) {
             for (Record &r : found)
@@ -1074,6 +1077,8 @@ bool TableComponent::selectWords(const Condition &extra, bool descending, int li
             rows = std::move(found);
             return true;
         }
+        if (found.isEmpty())
+            break;
     }
 
     // The matches from the search index, then the page by identity.

@@ -335,7 +335,7 @@ private:
     mutable int m_searchDriven = -1;
     // Rows the ordered scan of a word search may examine on PostgreSQL
     // before the search index serves the page instead.
-    static constexpr int kWordScanBudget = 1000;
+    static constexpr int kWordScanBudget = 3000;
 
     TableComponent *m_master = nullptr;
     QStringList m_masterFields, m_detailFields;
