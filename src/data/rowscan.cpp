@@ -4,6 +4,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
+#include "postgresstatements.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -221,54 +222,6 @@ private:
 
 // -------------------------------------------------------------- PostgreSQL --
 
-namespace {
-
-// '?' placeholders as $1, $2, …, outside quoted literals and identifiers.
-QByteArray numbered(const QString &sql)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    int n = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            out.append(c);
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out.append(c);
-        } else if (c == QLatin1Char('?')) {
-            out.append(QLatin1Char('$') + QString::number(++n));
-        } else {
-            out.append(c);
-        }
-    }
-    return out.toUtf8();
-}
-
-QByteArray pgText(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::Bool:
-        return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toLatin1();
-    case QMetaType::QTime:
-        return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::QByteArray:
-        return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
-    default:
-        return v.toString().toUtf8();
-    }
-}
-
-} // namespace
 
 class RowScan::PostgresSource final : public Source
 {
@@ -285,7 +238,7 @@ public:
                 texts.append(QByteArray());
                 values.push_back(nullptr);
             } else {
-                texts.append(pgText(v));
+                texts.append(PostgresStatements::paramText(v));
                 values.push_back(texts.last().constData());
             }
         }
@@ -294,7 +247,7 @@ public:
         // drop it now, so that the connection is idle for this one.
         while (PGresult *left = PQgetResult(conn))
             PQclear(left);
-        const QByteArray text = numbered(sql);
+        const QByteArray text = PostgresStatements::numbered(sql);
         if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
             failed(QString::fromUtf8(PQerrorMessage(conn)), sql);
         PQsetSingleRowMode(conn);

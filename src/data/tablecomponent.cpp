@@ -7,6 +7,7 @@
 #include "databaseerror.h"
 #include "dialect.h"
 #include "documenttotals.h"
+#include "postgresstatements.h"
 #include "recordlocker.h"
 #include "rowscan.h"
 #include "schemacatalog.h"
@@ -15,12 +16,19 @@
 #include "textfold.h"
 #include "transaction.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTime>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace molvar {
 
@@ -55,6 +63,133 @@ void appendTermEquals(QStringList &parts, QVariantList &params, const QString &t
 void appendEquals(QStringList &parts, QVariantList &params, const QString &field, const QVariant &engineValue)
 {
     appendTermEquals(parts, params, column(field), engineValue);
+}
+
+// ------------------------------------------------ reads through libpq ---
+
+struct ResultFree
+{
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, ResultFree>;
+
+// A statement of the data layer run on PostgreSQL through libpq, prepared
+// once per connection, its whole result read at once in text. Null where the
+// connection has no libpq path, and when the statement failed outside a
+// transaction or with the connection: the caller then runs it through Qt's
+// driver, which reports the failure as every statement of the data layer
+// does (a lost connection noted as such).
+PgResult readDirect(Database &db, const QString &sql, const QVariantList &params)
+{
+    PostgresStatements *statements = PostgresStatements::of(db);
+    if (!statements)
+        return {};
+    QString message, state;
+    if (PGresult *r = statements->execute(sql, params, message, state))
+        return PgResult(r);
+    const bool connection = state.isEmpty() || state.startsWith(QLatin1String("08"))
+        || state.startsWith(QLatin1String("57P0")) || PQstatus(statements->connection()) != CONNECTION_OK;
+    if (connection || !db.inTransaction())
+        return {};
+    // Inside a transaction the failed statement has ended it: running it
+    // again would only tell that.
+    const int code = db.dialect().engineCode(QSqlError(QString(), message, QSqlError::StatementError, state));
+    throw DatabaseError(code, message, message + QStringLiteral(" [") + sql + QLatin1Char(']'));
+}
+
+// What Qt's PostgreSQL driver gives for a cell of this type (text, numbers,
+// dates), before the dialect.
+QVariant driverValue(const PGresult *r, int row, int col)
+{
+    const char *p = PQgetvalue(r, row, col);
+    const int length = PQgetlength(r, row, col);
+    switch (PQftype(r, col)) {
+    case 16: // bool
+        return p[0] == 't';
+    case 20: // int8
+        return p[0] == '-' ? QVariant(QByteArrayView(p, length).toLongLong())
+                           : QVariant(QByteArrayView(p, length).toULongLong());
+    case 21: // int2
+    case 23: // int4
+    case 26: // oid
+        return std::atoi(p);
+    case 700: // float4
+    case 701: // float8
+    case 1700: { // numeric
+        bool ok = false;
+        const double d = QByteArrayView(p, length).toDouble(&ok);
+        if (ok)
+            return d;
+        if (qstricmp(p, "NaN") == 0)
+            return qQNaN();
+        if (qstricmp(p, "Infinity") == 0)
+            return qInf();
+        if (qstricmp(p, "-Infinity") == 0)
+            return -qInf();
+        return QVariant();
+    }
+    case 1082: // date
+        return QDate::fromString(QString::fromLatin1(p, length), Qt::ISODate);
+    case 1083: // time
+    case 1266: // timetz
+        return QTime::fromString(QString::fromLatin1(p, length), Qt::ISODate);
+    case 1114: // timestamp
+    case 1184: { // timestamptz
+        QString text = QString::fromLatin1(p, length);
+        if (text.size() < 10)
+            return QDateTime();
+        const QChar sign = text.at(text.size() - 3);
+        if (sign == QLatin1Char('-') || sign == QLatin1Char('+'))
+            text += QStringLiteral(":00");
+        return QDateTime::fromString(text, Qt::ISODate).toLocalTime();
+    }
+    case 17: { // bytea, hex or escape
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(p), &size);
+        if (!bytes)
+            return QByteArray();
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return QString::fromUtf8(p, length);
+    }
+}
+
+// A cell as the data layer reads it: Dialect::fromEngine of what Qt's driver
+// gives, the common cases (texts, floats, integers in their own columns)
+// converted straight from the text.
+QVariant cellValue(const PGresult *r, int row, int col, FieldType type, const Dialect &dialect)
+{
+    if (PQgetisnull(r, row, col))
+        return QVariant();
+    const Oid oid = PQftype(r, col);
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+        if (oid == 1043 || oid == 25 || oid == 1042)
+            return QString::fromUtf8(PQgetvalue(r, row, col), PQgetlength(r, row, col));
+        break;
+    case FieldType::Float:
+        if (oid == 701) {
+            bool ok = false;
+            const double d = QByteArrayView(PQgetvalue(r, row, col), PQgetlength(r, row, col)).toDouble(&ok);
+            if (ok)
+                return d;
+        }
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        if (oid == 23 || oid == 21)
+            return std::atoi(PQgetvalue(r, row, col));
+        break;
+    default:
+        break;
+    }
+    return dialect.fromEngine(type, driverValue(r, row, col));
 }
 
 const TableDef &tableOrThrow(const QString &name)
@@ -591,10 +726,32 @@ FieldType TableComponent::keyType(int i) const
     return m_table->field(f)->type;
 }
 
-TableComponent::Condition TableComponent::baseCondition() const
+QString TableComponent::wordHaystack() const
+{
+    QString haystack;
+    if (!m_filterFields.isEmpty())
+        haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
+    for (const int lookup : std::as_const(m_filterLookups)) {
+        if (!haystack.isEmpty())
+            haystack += QStringLiteral(" || ' ' || ");
+        haystack += QStringLiteral("coalesce(molvar_fold(%1), '')").arg(lookupColumn(lookup));
+    }
+    return haystack;
+}
+
+bool TableComponent::hasWordFilter() const
+{
+    return (!m_filterFields.isEmpty() || !m_filterLookups.isEmpty() || !m_filterAlternatives.isEmpty())
+        && !m_filterWords.isEmpty();
+}
+
+TableComponent::Condition TableComponent::baseCondition(Part part) const
 {
     QStringList parts;
     QVariantList params;
+    if (part == Part::Words) {
+        // Only the word filter's conditions, below.
+    } else {
 
     auto eq = [&](const QString &field, const QVariant &value) {
         appendEquals(parts, params, field, toEngine(field, value));
@@ -664,19 +821,15 @@ TableComponent::Condition TableComponent::baseCondition() const
             v = text ? QVariant(QStringLiteral("")) : QVariant(0.0);
         params.append(v);
     }
+    }
+    if (part == Part::NotWords)
+        return {parts.join(QStringLiteral(" AND ")), params};
 
     if ((!m_filterFields.isEmpty() || !m_filterLookups.isEmpty()) && !m_filterWords.isEmpty()) {
         // The same folded expression as the search index over these fields,
         // so that PostgreSQL's trigram index serves the LIKE conditions; a
         // lookup field adds its subquery's value, folded the same way.
-        QString haystack;
-        if (!m_filterFields.isEmpty())
-            haystack = SearchIndex{m_table->sqlName(), m_filterFields}.foldedExpression(QStringLiteral("t."));
-        for (const int lookup : std::as_const(m_filterLookups)) {
-            if (!haystack.isEmpty())
-                haystack += QStringLiteral(" || ' ' || ");
-            haystack += QStringLiteral("coalesce(molvar_fold(%1), '')").arg(lookupColumn(lookup));
-        }
+        const QString haystack = wordHaystack();
         const bool driven = searchDriven();
         if (driven) {
             const QString ix = q(m_searchIndex->sqlName());
@@ -731,6 +884,29 @@ Record TableComponent::readRow(const QSqlQuery &query) const
         r.setRaw(i, d.fromEngine(m_layout->at(i).type, query.value(stored + 1 + j)));
     }
     return r;
+}
+
+QList<Record> TableComponent::readRows(const pg_result *result) const
+{
+    const Dialect &d = m_db.dialect();
+    const int stored = m_layout->storedCount();
+    const int lookups = m_layout->count() - stored - int(m_def ? m_def->calculated.size() : 0);
+    const int firstLookup = m_layout->count() - lookups;
+    const int count = PQntuples(result);
+    QList<Record> rows;
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        Record r(m_layout);
+        r.setRowId(QByteArrayView(PQgetvalue(result, row, 0), PQgetlength(result, row, 0)).toLongLong());
+        for (int i = 0; i < stored; ++i)
+            r.setRaw(i, cellValue(result, row, i + 1, m_layout->at(i).type, d));
+        for (int j = 0; j < lookups; ++j) {
+            const int i = firstLookup + j;
+            r.setRaw(i, cellValue(result, row, stored + 1 + j, m_layout->at(i).type, d));
+        }
+        rows.append(std::move(r));
+    }
+    return rows;
 }
 
 bool TableComponent::calculate(Record &record) const
@@ -804,31 +980,146 @@ QList<Record> TableComponent::runSelect(const Condition &extra, bool descending,
                 over = probe.overBudget();
             }
         }
-        if (!over) {
-            if (ids.isEmpty())
-                return {};
-            QStringList marks;
-            for (qsizetype i = 0; i < ids.size(); ++i)
-                marks.append(QStringLiteral("?"));
-            return selectRows({column(rowIdColumn()) + QStringLiteral(" IN (") + marks.join(QLatin1Char(','))
-                                   + QLatin1Char(')'),
-                               ids},
-                              descending, limit);
-        }
+        if (!over)
+            return selectByIds(ids, descending, limit);
         m_searchDriven = -1;
     }
+    QList<Record> rows;
+    if (selectWords(extra, descending, limit, rows))
+        return rows;
     return selectRows(extra, descending, limit);
+}
+
+QList<Record> TableComponent::selectByIds(const QVariantList &ids, bool descending, int limit) const
+{
+    if (ids.isEmpty())
+        return {};
+    QStringList marks;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    return selectRows({column(rowIdColumn()) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       ids},
+                      descending, limit);
+}
+
+// PostgreSQL chooses between the ordered scan of the order's index and the
+// trigram index from its estimate of the matches, which for several words
+// (each a LIKE on the same expression) is often far too low: it then sorts
+// every match of common words for one page. So the page is first read as
+// the ordered scan of at most kWordScanBudget rows of the view (a subquery
+// with its own LIMIT; 250 of them first), the words tested on those:
+// common words fill the page within them. A page found short with the
+// budget spent means rare words:
+// the matches are then taken from the index (a materialized query, which
+// cannot walk the order's index), sorted, and the page read by identity.
+// The same rows in the same order either way. Every page chooses afresh:
+// the scan costs little next to a sort of the matches of common words.
+bool TableComponent::selectWords(const Condition &extra, bool descending, int limit, QList<Record> &rows) const
+{
+    if (m_db.engine() != Engine::Postgresql || limit <= 0 || !hasWordFilter())
+        return false;
+    const QString table = QStringLiteral(" FROM ") + q(m_table->sqlName()) + QStringLiteral(" t");
+    const Condition words = baseCondition(Part::Words);
+    const Condition others = baseCondition(Part::NotWords);
+    QStringList where;
+    QVariantList scanParams;
+    for (const Condition *c : {&others, &extra}) {
+        if (!c->sql.isEmpty()) {
+            where.append(c->sql);
+            scanParams += c->params;
+        }
+    }
+    const QString scanWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QString limitText = QStringLiteral(" LIMIT ") + QString::number(limit);
+    // The folded text of the searched fields is worked out once a row, in
+    // the scan, whatever the number of words: folding is most of what a row
+    // costs.
+    const QString haystack = wordHaystack();
+    QString folded, test = words.sql;
+    if (!haystack.isEmpty()) {
+        folded = QStringLiteral(", ") + haystack + QStringLiteral(" AS molvar_folded");
+        test.replace(haystack, QStringLiteral("t.molvar_folded"));
+    }
+    // A few rows first: words with no match among them are rare (the index
+    // serves them at once); words with some get the whole budget.
+    constexpr int kFirstRows = 250;
+    for (const int budget : {kFirstRows, kWordScanBudget}) {
+        const QString budgetText = QStringLiteral(" LIMIT ") + QString::number(budget);
+        QVariantList params = scanParams;
+        params += words.params;
+        const QString sql = selectClause().replace(table, QStringLiteral(" FROM (SELECT t.*") + folded + table + scanWhere
+                                                              + orderClause(descending) + budgetText + QStringLiteral(") t"))
+            + QStringLiteral(" WHERE ") + test + orderClause(descending) + limitText;
+        QList<Record> found;
+        if (const PgResult result = readDirect(m_db, sql, params)) {
+            found = readRows(result.get());
+        } else {
+            QSqlQuery &query = m_db.execCached(sql, params);
+            while (query.next())
+                found.append(readRow(query));
+            query.finish();
+        }
+        bool complete = found.size() >= limit;
+        if (!complete) {
+            // Short: the end of the view, or the budget spent.
+            const QString count = QStringLiteral("SELECT count(*) FROM (SELECT 1") + table + scanWhere
+                + orderClause(descending) + budgetText + QStringLiteral(") s");
+            qint64 seen = 0;
+            if (const PgResult result = readDirect(m_db, count, scanParams))
+                seen = QByteArrayView(PQgetvalue(result.get(), 0, 0)).toLongLong();
+            else
+                seen = m_db.scalar(count, scanParams).toLongLong();
+            complete = seen < budget;
+        }
+        if (complete) {
+            for (Record &r : found)
+                calculate(r);
+            rows = std::move(found);
+            return true;
+        }
+        if (found.isEmpty())
+            break;
+    }
+
+    // The matches from the search index, then the page by identity.
+    QStringList keys{column(rowIdColumn())};
+    for (const QString &f : m_keyColumns) {
+        if (f != rowIdColumn())
+            keys.append(column(f));
+    }
+    QVariantList params = scanParams;
+    params += words.params;
+    const QString sql = QStringLiteral("WITH t AS MATERIALIZED (SELECT ") + keys.join(QStringLiteral(", ")) + table
+        + scanWhere + (scanWhere.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + words.sql
+        + QStringLiteral(") SELECT t.") + q(rowIdColumn()) + QStringLiteral(" FROM t") + orderClause(descending)
+        + limitText;
+    QVariantList ids;
+    if (const PgResult result = readDirect(m_db, sql, params)) {
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            ids.append(QByteArrayView(PQgetvalue(result.get(), row, 0), PQgetlength(result.get(), row, 0)).toLongLong());
+    } else {
+        QSqlQuery &query = m_db.execCached(sql, params);
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+        query.finish();
+    }
+    rows = selectByIds(ids, descending, limit);
+    return true;
 }
 
 QList<Record> TableComponent::selectRows(const Condition &extra, bool descending, int limit) const
 {
     QVariantList params;
     const QString sql = selectClause() + whereOrderLimit(extra, descending, limit, params);
-    QSqlQuery &query = m_db.execCached(sql, params);
     QList<Record> rows;
-    while (query.next())
-        rows.append(readRow(query));
-    query.finish();
+    if (const PgResult result = readDirect(m_db, sql, params)) {
+        rows = readRows(result.get());
+    } else {
+        QSqlQuery &query = m_db.execCached(sql, params);
+        while (query.next())
+            rows.append(readRow(query));
+        query.finish();
+    }
     // Calculated fields last: a hook may read other components, and the
     // cached query must be done with before anything else runs.
     for (Record &r : rows)
@@ -912,8 +1203,24 @@ QList<TableComponent::Bookmark> TableComponent::selectKeys(const Condition &extr
         sql += QStringLiteral(" NOT INDEXED");
     QVariantList params;
     sql += whereOrderLimit(extra, descending, limit, params);
-    QSqlQuery &query = m_db.execCached(sql, params);
     QList<Bookmark> out;
+    if (const PgResult result = readDirect(m_db, sql, params)) {
+        const PGresult *r = result.get();
+        const int count = PQntuples(r);
+        out.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            Bookmark b;
+            b.rowId = QByteArrayView(PQgetvalue(r, row, 0), PQgetlength(r, row, 0)).toLongLong();
+            for (int i = 0; i < m_keyColumns.size(); ++i) {
+                const QString &f = m_keyColumns.at(i);
+                b.key.append(f == rowIdColumn() ? QVariant(b.rowId)
+                                                : cellValue(r, row, i + 1, keyType(i), m_db.dialect()));
+            }
+            out.append(std::move(b));
+        }
+        return out;
+    }
+    QSqlQuery &query = m_db.execCached(sql, params);
     while (query.next()) {
         Bookmark b;
         b.rowId = query.value(0).toLongLong();
@@ -1238,6 +1545,37 @@ qint64 TableComponent::recordCount()
     const QString sql = QStringLiteral("SELECT count(*) FROM ") + q(m_table->sqlName()) + QStringLiteral(" t")
         + whereClause({}, params);
     return m_db.scalar(sql, params).toLongLong();
+}
+
+TableComponent::CountEstimate TableComponent::estimateCount(qint64 probe)
+{
+    checkBrowse();
+    QVariantList params;
+    const QString where = whereClause({}, params);
+    if (m_db.engine() != Engine::Postgresql || !where.isEmpty() || probe <= 0) {
+        const qint64 n = recordCount();
+        return {n, n, true};
+    }
+    const QString table = q(m_table->sqlName());
+    const qint64 seen = m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) s")
+                                        .arg(table)
+                                        .arg(probe))
+                            .toLongLong();
+    if (seen < probe)
+        return {seen, seen, true};
+    // What the planner assumes: the density of the last statistics over the
+    // pages the table has now (-1 when the table was never analysed).
+    const QVariant estimate = m_db.scalar(
+        QStringLiteral("SELECT CASE WHEN c.relpages > 0 AND c.reltuples >= 0 "
+                       "THEN c.reltuples / c.relpages * (pg_relation_size(c.oid) / current_setting('block_size')::int) "
+                       "ELSE -1 END FROM pg_class c WHERE c.oid = to_regclass(?)"),
+        {table});
+    const double rows = estimate.isNull() ? -1.0 : estimate.toDouble();
+    if (rows < 0) {
+        const qint64 n = recordCount();
+        return {n, n, true};
+    }
+    return {std::max(probe, qint64(std::llround(rows))), probe, false};
 }
 
 double TableComponent::sumOf(const QString &field)

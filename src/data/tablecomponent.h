@@ -14,6 +14,8 @@
 #include <optional>
 #include <unordered_map>
 
+struct pg_result;
+
 namespace molvar {
 
 class Database;
@@ -133,6 +135,19 @@ public:
     QVariant lastValue(const QString &field);
     // Counts the visible records (a full count: for footers, not for paging).
     qint64 recordCount();
+    // The number of visible records as a grid opens, without the full count
+    // where it is costly: PostgreSQL keeps no row count, and counting a
+    // table reads all of it. A view without conditions over more rows than
+    // `probe` (counted exactly, a bounded count) is estimated from the
+    // planner's statistics (rows per page times the table's pages now);
+    // every other view is counted. `atLeast` rows are known to exist.
+    struct CountEstimate
+    {
+        qint64 rows = 0;
+        qint64 atLeast = 0;
+        bool exact = true;
+    };
+    CountEstimate estimateCount(qint64 probe = 5000);
     // The number of visible records before the bookmarked one in the view's
     // order: its row in a grid. Counts over the order's index.
     qint64 countBefore(const Bookmark &mark);
@@ -226,10 +241,21 @@ private:
     std::shared_ptr<const std::unordered_map<double, std::optional<QByteArray>>> lookupValues(int lookup) const;
     bool searchDriven() const;
     QString matchExpression() const;
-    Condition baseCondition() const;
+    // Which conditions of the view: all of them, or the word filter's
+    // alone, or all but the word filter's.
+    enum class Part { All, Words, NotWords };
+    Condition baseCondition(Part part = Part::All) const;
+    bool hasWordFilter() const;
+    // The folded text the word filter searches (SQL over the row "t").
+    QString wordHaystack() const;
     QString orderClause(bool descending) const;
     QList<Record> runSelect(const Condition &extra, bool descending, int limit) const;
     QList<Record> selectRows(const Condition &extra, bool descending, int limit) const;
+    // The word search on PostgreSQL: the ordered scan on a budget of rows,
+    // then, past it, the search index's matches sorted. False when the
+    // view has no word filter (or the engine is SQLite).
+    bool selectWords(const Condition &extra, bool descending, int limit, QList<Record> &rows) const;
+    QList<Record> selectByIds(const QVariantList &ids, bool descending, int limit) const;
     QList<Condition> seekBands(const QVariantList &key, bool forward, bool inclusive) const;
     QList<Record> seek(const QVariantList &key, bool forward, bool inclusive, int limit) const;
     QList<Bookmark> selectKeys(const Condition &extra, bool descending, int limit) const;
@@ -241,6 +267,9 @@ private:
     // values to bind to `params`.
     QString whereOrderLimit(const Condition &extra, bool descending, int limit, QVariantList &params) const;
     Record readRow(const QSqlQuery &q) const;
+    // The records of a page read through libpq on PostgreSQL (same columns
+    // as readRow), before their calculated fields.
+    QList<Record> readRows(const pg_result *result) const;
     // False (the record marked) when its document amounts cannot be calculated.
     bool calculate(Record &record) const;
     QVariantList keyOf(const Record &record) const;
@@ -304,6 +333,9 @@ private:
     // filter, by a first page found on a budgeted scan or else by counting
     // the index's matches up to a bound.
     mutable int m_searchDriven = -1;
+    // Rows the ordered scan of a word search may examine on PostgreSQL
+    // before the search index serves the page instead.
+    static constexpr int kWordScanBudget = 3000;
 
     TableComponent *m_master = nullptr;
     QStringList m_masterFields, m_detailFields;

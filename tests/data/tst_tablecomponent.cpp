@@ -15,6 +15,7 @@
 #include "transaction.h"
 #include "workspace.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <algorithm>
@@ -648,6 +649,170 @@ private Q_SLOTS:
         t.remove();
         t.setWordFilter({QStringLiteral("Nombre")}, QStringLiteral("zubizarreta"));
         QCOMPARE(t.recordCount(), qint64(0));
+    }
+
+    // Pages on PostgreSQL are read through libpq, each cell converted from
+    // the server's text; Qt's driver read them before. Every kind of value
+    // reads the same both ways: the same type, the same value, empty where
+    // the driver gives empty.
+    void pageCellsReadAsTheDriverReadsThem_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");
+        const QString clients = QStringLiteral("clientes");
+        const QString name = QStringLiteral("Nombre");
+        QTest::newRow("accented text") << clients << name << QVariant(QStringLiteral("Íñigo Muñoz-Güell ‘€’"))
+                                       << QVariant(QStringLiteral("Íñigo Muñoz-Güell ‘€’"));
+        QTest::newRow("quotes and backslash") << clients << name << QVariant(QStringLiteral("O'Neil \\ \"x\""))
+                                              << QVariant(QStringLiteral("O'Neil \\ \"x\""));
+        QTest::newRow("empty text is empty") << clients << name << QVariant(QString()) << QVariant();
+        QTest::newRow("blank text") << clients << name << QVariant(QStringLiteral(" ")) << QVariant(QStringLiteral(" "));
+        QTest::newRow("no text") << clients << name << QVariant() << QVariant();
+        const QString memo = QStringLiteral("Observaciones");
+        QTest::newRow("memo with lines and tabs")
+            << clients << memo << QVariant(QStringLiteral("línea 1\r\nlínea 2\tñ\\n"))
+            << QVariant(QStringLiteral("línea 1\r\nlínea 2\tñ\\n"));
+        const QString money = QStringLiteral("Riesgomaxp");
+        QTest::newRow("cents") << clients << money << QVariant(1234.56) << QVariant(1234.56);
+        QTest::newRow("negative cent") << clients << money << QVariant(-0.01) << QVariant(-0.01);
+        QTest::newRow("float sum") << clients << money << QVariant(0.1 + 0.2) << QVariant(0.1 + 0.2);
+        QTest::newRow("large with decimals") << clients << money << QVariant(123456789012.25) << QVariant(123456789012.25);
+        QTest::newRow("zero") << clients << money << QVariant(0.0) << QVariant(0.0);
+        QTest::newRow("no number") << clients << money << QVariant() << QVariant();
+        const QString active = QStringLiteral("Activo");
+        QTest::newRow("true") << clients << active << QVariant(true) << QVariant(true);
+        QTest::newRow("false") << clients << active << QVariant(false) << QVariant(false);
+        QTest::newRow("no boolean") << clients << active << QVariant() << QVariant();
+        const QString bought = QStringLiteral("Fecha_ultima_compra");
+        QTest::newRow("leap day") << clients << bought << QVariant(QDate(2024, 2, 29)) << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("old date") << clients << bought << QVariant(QDate(1899, 12, 30)) << QVariant(QDate(1899, 12, 30));
+        QTest::newRow("no date") << clients << bought << QVariant() << QVariant();
+        const QByteArray bytes("\x00\\\xff'\x01x\n", 7);
+        QTest::newRow("picture bytes") << clients << QStringLiteral("Logopais") << QVariant(bytes) << QVariant(bytes);
+        QTest::newRow("no picture") << clients << QStringLiteral("Logopais") << QVariant() << QVariant();
+        const QString log = QStringLiteral("log");
+        QTest::newRow("time with milliseconds") << log << QStringLiteral("Hora") << QVariant(QTime(23, 59, 59, 123))
+                                                << QVariant(QTime(23, 59, 59, 123));
+        QTest::newRow("midnight") << log << QStringLiteral("Hora") << QVariant(QTime(0, 0)) << QVariant(QTime(0, 0));
+        QTest::newRow("negative integer") << log << QStringLiteral("Usuario") << QVariant(-5) << QVariant(-5);
+        QTest::newRow("largest integer") << log << QStringLiteral("Usuario") << QVariant(2147483647)
+                                         << QVariant(2147483647);
+        QTest::newRow("automatic number") << QStringLiteral("sms") << QStringLiteral("Auto") << QVariant(7) << QVariant(7);
+    }
+
+    void pageCellsReadAsTheDriverReadsThem()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        {
+            TableComponent w(*m_db, table);
+            w.open();
+            w.append();
+            if (table == QStringLiteral("clientes"))
+                w.setValue(QStringLiteral("Codigo"), 1);
+            w.setValue(field, value);
+            w.post();
+        }
+        TableComponent t(*m_db, table);
+        t.open();
+        const QList<Record> page = t.fetchAfter(nullptr, 10);
+        QCOMPARE(page.size(), 1);
+        const Record &got = page.first();
+        const QVariant mine = got.value(field);
+        QCOMPARE(mine.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(mine, stored);
+
+        // Every field of the row as Qt's driver reads it, through the dialect.
+        const RecordLayout &layout = *t.layout();
+        QStringList columns{Dialect::quote(rowIdColumn())};
+        for (int i = 0; i < layout.storedCount(); ++i)
+            columns.append(Dialect::quote(layout.at(i).name));
+        QSqlQuery q = m_db->exec(QStringLiteral("SELECT %1 FROM %2")
+                                     .arg(columns.join(QStringLiteral(", ")), Dialect::quote(t.table().sqlName())));
+        QVERIFY(q.next());
+        QCOMPARE(got.rowId(), q.value(0).toLongLong());
+        for (int i = 0; i < layout.storedCount(); ++i) {
+            const QVariant expected = m_db->dialect().fromEngine(layout.at(i).type, q.value(i + 1));
+            const QVariant actual = got.value(i);
+            const QByteArray where = layout.at(i).name.toUtf8();
+            QVERIFY2(actual.isNull() == expected.isNull(), where.constData());
+            QVERIFY2(actual.typeId() == expected.typeId() || expected.isNull(), where.constData());
+            QVERIFY2(actual == expected, where.constData());
+        }
+        QVERIFY(!q.next());
+    }
+
+    // Keys of every type read from a page or a key walk and bound again to
+    // seek the next row: the same order forwards and backwards, one row a
+    // page.
+    void keysOfEveryTypeSeekBothWays_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariantList>("values"); // ascending, the empty one first
+        QTest::newRow("dates") << QStringLiteral("clientes") << QStringLiteral("Fecha_ultima_compra")
+                               << QVariantList{QVariant(), QDate(1999, 12, 31), QDate(2024, 2, 29), QDate(2024, 3, 1)};
+        QTest::newRow("booleans") << QStringLiteral("clientes") << QStringLiteral("Activo")
+                                  << QVariantList{QVariant(), false, true};
+        QTest::newRow("amounts") << QStringLiteral("clientes") << QStringLiteral("Riesgomaxp")
+                                 << QVariantList{QVariant(), -0.01, 0.3, 0.1 + 0.2, 1234.56};
+        QTest::newRow("accented names") << QStringLiteral("clientes") << QStringLiteral("Poblacion")
+                                        << QVariantList{QVariant(), QStringLiteral("Ávila"), QStringLiteral("Zamora"),
+                                                        QStringLiteral("Ñ"), QStringLiteral("ávila")};
+        QTest::newRow("times") << QStringLiteral("log") << QStringLiteral("Hora")
+                               << QVariantList{QVariant(), QTime(0, 0), QTime(9, 30, 0, 5), QTime(23, 59, 59, 999)};
+    }
+
+    void keysOfEveryTypeSeekBothWays()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariantList, values);
+        {
+            TableComponent w(*m_db, table);
+            w.open();
+            // Stored in reverse, so that the row order is not the answer.
+            for (qsizetype i = values.size() - 1; i >= 0; --i) {
+                w.append();
+                if (table == QStringLiteral("clientes"))
+                    w.setValue(QStringLiteral("Codigo"), double(i + 1));
+                w.setValue(field, values.at(i));
+                w.post();
+            }
+        }
+        TableComponent t(*m_db, table);
+        t.setPageSize(2);
+        t.setOrderFields({field});
+        t.open();
+        QVariantList forward;
+        for (bool more = !t.isEmpty(); more; more = t.next())
+            forward.append(t.value(field));
+        QVariantList backward;
+        t.last();
+        for (bool more = !t.isEmpty(); more; more = t.prior())
+            backward.prepend(t.value(field));
+        QCOMPARE(forward.size(), values.size());
+        QCOMPARE(backward, forward);
+        // The order's own comparison decides between texts; every other
+        // type is in the ascending order given.
+        if (values.at(1).typeId() != QMetaType::QString)
+            QCOMPARE(forward, values);
+        // The key walk of a grid, one row at a time, gives the same rows.
+        QList<TableComponent::Bookmark> marks = t.fetchBookmarksAfter(nullptr, 1);
+        for (int i = 1; i < values.size(); ++i)
+            marks += t.fetchBookmarksAfter(&marks.last(), 1);
+        QCOMPARE(marks.size(), values.size());
+        for (int i = 0; i < marks.size(); ++i) {
+            QVERIFY(t.gotoBookmark(marks.at(i)));
+            QCOMPARE(t.value(field), forward.at(i));
+        }
+        QVERIFY(t.fetchBookmarksAfter(&marks.last(), 1).isEmpty());
+        QCOMPARE(t.fetchBookmarksBefore(&marks.first(), 1).size(), 0);
     }
 
     void bookmarksReturnToTheirRecord()

@@ -1,7 +1,9 @@
 #include "exportdialog.h"
 
 #include "promptservice.h"
+#include "tablemodel.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -222,6 +224,13 @@ bool ExportDialog::exportNow()
     }
     m_file->setText(QDir::toNativeSeparators(file));
 
+    // Every row of the view is written: a grid that opened on an estimated
+    // count takes the exact one first.
+    const QAbstractItemModel *source = &m_model;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(source))
+        source = proxy->sourceModel();
+    if (const auto *table = qobject_cast<const TableModel *>(source))
+        const_cast<TableModel *>(table)->settleCount();
     GridExporter exporter(m_model, m_columns);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = exporter.write(format(), file, m_sheetTitle);

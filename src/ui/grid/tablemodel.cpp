@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -265,8 +266,54 @@ QVariant TableModel::rawValue(const Record &record, int column) const
 
 // ------------------------------------------------------------ reloading ---
 
+int TableModel::exactCount() const
+{
+    if (m_total < 0)
+        m_total = std::min<qint64>(m_component.recordCount(), std::numeric_limits<int>::max());
+    return int(m_total);
+}
+
+void TableModel::settleCount()
+{
+    if (m_countExact || m_mode != Mode::Advanced)
+        return;
+    const int total = exactCount();
+    const int old = m_count;
+    // Pages at the old end were read short of it, or past the real end.
+    const int firstStale = std::min(old, total) / m_pageSize;
+    auto dropStale = [&] {
+        for (auto it = m_pages.begin(); it != m_pages.end();) {
+            if (it.key() >= firstStale) {
+                m_recent.removeOne(it.key());
+                delete it.value();
+                it = m_pages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_anchors.erase(m_anchors.lower_bound(total), m_anchors.end());
+    };
+    if (total > old) {
+        beginInsertRows(QModelIndex(), old, total - 1);
+        m_count = total;
+        m_countExact = true;
+        dropStale();
+        endInsertRows();
+    } else if (total < old) {
+        beginRemoveRows(QModelIndex(), total, old - 1);
+        m_count = total;
+        m_countExact = true;
+        dropStale();
+        endRemoveRows();
+    } else {
+        m_countExact = true;
+        dropStale();
+    }
+}
+
 void TableModel::reload()
 {
+    ++m_countGeneration;
     beginResetModel();
     qDeleteAll(m_pages);
     m_pages.clear();
@@ -276,6 +323,9 @@ void TableModel::reload()
     m_rowIds.clear();
     m_marked.clear();
     m_count = 0;
+    m_countExact = true;
+    m_atLeast = 0;
+    m_total = -1;
     m_lastError.clear();
     try {
         if (!m_component.isOpen())
@@ -309,8 +359,24 @@ void TableModel::reload()
 
 void TableModel::resetAdvanced()
 {
-    const qint64 count = m_component.recordCount();
+    const TableComponent::CountEstimate estimate = m_component.estimateCount(m_countProbe);
+    const qint64 count = estimate.rows;
     m_count = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+    m_countExact = estimate.exact;
+    m_atLeast = int(std::min<qint64>(estimate.atLeast, m_count));
+    m_total = estimate.exact ? m_count : -1;
+    if (!m_countExact) {
+        const int generation = m_countGeneration;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_countGeneration && !m_countExact && m_mode == Mode::Advanced) {
+                try {
+                    settleCount();
+                } catch (const DatabaseError &e) {
+                    m_lastError = e.message();
+                }
+            }
+        });
+    }
     const qint64 blocks = (m_count + qint64(m_pageSize) * AnchorBlocks - 1) / (qint64(m_pageSize) * AnchorBlocks);
     m_anchorSpacing = int(m_pageSize * std::max<qint64>(1, blocks));
 }
@@ -531,11 +597,27 @@ void TableModel::noteMark(int row, const TableComponent::Bookmark &mark) const
 QList<Record> TableModel::readPage(int number) const
 {
     const int first = number * m_pageSize;
-    const int last = std::min(m_count, first + m_pageSize) - 1;
+    int last = std::min(m_count, first + m_pageSize) - 1;
+    // With an estimated count the end of the view is unknown: a page past
+    // the rows known to exist takes the exact count first; one within them
+    // is read from the start's side.
+    int end = m_count;
+    bool endKnown = m_countExact || m_total >= 0;
+    if (!endKnown && last >= m_atLeast) {
+        end = exactCount();
+        endKnown = true;
+    } else if (!m_countExact && m_total >= 0) {
+        end = int(m_total);
+    }
+    if (endKnown) {
+        last = std::min(last, end - 1);
+        if (first > last)
+            return {};
+    }
     const int size = last - first + 1;
 
     // The nearest known record before the page and after it.
-    int beforeRow = -1, afterRow = m_count;
+    int beforeRow = -1, afterRow = endKnown ? end : std::numeric_limits<int>::max();
     TableComponent::Bookmark beforeMark, afterMark;
     auto consider = [&](int row, const TableComponent::Bookmark &mark) {
         if (row < first && row > beforeRow) {
@@ -562,12 +644,12 @@ QList<Record> TableModel::readPage(int number) const
     }
 
     QList<Record> rows;
-    if (first - 1 - beforeRow <= afterRow - (last + 1)) {
+    if (qint64(first) - 1 - beforeRow <= qint64(afterRow) - (last + 1)) {
         const TableComponent::Bookmark mark = walk(beforeRow, beforeMark, first - 1);
         rows = m_component.fetchAfter(first == 0 ? nullptr : &mark, size);
     } else {
         const TableComponent::Bookmark mark = walk(afterRow, afterMark, last + 1);
-        rows = m_component.fetchBefore(last + 1 == m_count ? nullptr : &mark, size);
+        rows = m_component.fetchBefore(last + 1 == end ? nullptr : &mark, size);
         std::reverse(rows.begin(), rows.end());
     }
     for (int i = 0; i < rows.size(); ++i)
@@ -593,7 +675,7 @@ TableComponent::Bookmark TableModel::walk(int fromRow, const TableComponent::Boo
     }
     while (row > toRow) {
         const int n = std::min(step, row - toRow);
-        const QList<TableComponent::Bookmark> keys = m_component.fetchBookmarksBefore(row >= m_count ? nullptr : &mark, n);
+        const QList<TableComponent::Bookmark> keys = m_component.fetchBookmarksBefore(row >= exactCount() ? nullptr : &mark, n);
         for (int i = 0; i < keys.size(); ++i)
             noteMark(row - 1 - i, keys.at(i));
         if (keys.size() < n)
@@ -663,6 +745,10 @@ int TableModel::locateRow(const TableComponent::Bookmark &mark) const
         return cached;
     try {
         const qint64 before = m_component.countBefore(mark);
+        // Past the rows known to exist, the row is shown among the exact
+        // count's rows.
+        if (!m_countExact && before >= m_atLeast)
+            const_cast<TableModel *>(this)->settleCount();
         if (before >= m_count)
             return -1;
         const int row = int(before);

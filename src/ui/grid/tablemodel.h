@@ -41,6 +41,17 @@ namespace molvar {
 // in the component would make the walk many times cheaper; until then a
 // far first jump is the price of exact row numbers.
 //
+// Opening does not wait for a full count where it is costly (PostgreSQL,
+// a view without conditions over thousands of rows, see
+// TableComponent::estimateCount): the row count starts as the planner's
+// estimate, and the exact count is taken just after, when the event loop
+// runs again (settleCount()), the difference then inserted or removed at
+// the end as rows. Until then only the rows known to exist are read from
+// the start of the view; a page past them, a row located by its bookmark
+// or a read from the end takes the exact count first, so no row is ever
+// placed by the estimate. countIsExact() tells the footer whether the
+// count is final.
+//
 // Simple mode reads every record of the view once, in one pass through the
 // engine's client interface (TableComponent::scan), and keeps only the shown
 // columns' values, one typed vector per column (numbers as doubles, dates as
@@ -128,6 +139,14 @@ public:
     // Forgets every page, anchor and loaded row and counts the view again:
     // after a change of the data, order, range or filter of the component.
     void reload();
+    // Whether rowCount() is the exact count of the view (see above).
+    bool countIsExact() const { return m_countExact; }
+    // Takes the exact count now if it is not known yet, and makes rowCount()
+    // that count (rows inserted or removed at the end).
+    void settleCount();
+    // Rows counted exactly at open before an estimate may stand in for the
+    // rest (see TableComponent::estimateCount); takes effect at reload().
+    void setCountProbe(int rows) { m_countProbe = rows; }
 
     // Marks the records `mark.rows` names (see RowMark): grey, struck
     // through, and the mark's text in its column. Reloads.
@@ -174,6 +193,9 @@ private:
     void noteMark(int row, const TableComponent::Bookmark &mark) const;
     bool isAnchorRow(int row) const;
     void evict() const;
+    // The exact count, taken once (the rows are reported later, by
+    // settleCount() from the event loop, when it differs).
+    int exactCount() const;
     QVariant rawValue(const Record &record, int column) const;
     QVariant simpleValue(int row, int column) const;
 
@@ -183,6 +205,13 @@ private:
     int m_pageSize = 100;
     int m_maxPages = 5;
     int m_count = 0;
+    // The count: exact, or an estimate with at least m_atLeast rows, the
+    // exact count (m_total) taken when first needed.
+    bool m_countExact = true;
+    int m_atLeast = 0;
+    mutable qint64 m_total = -1;
+    int m_countProbe = 5000;
+    int m_countGeneration = 0;
 
     // advanced mode
     mutable QMap<int, Page *> m_pages;   // by page number

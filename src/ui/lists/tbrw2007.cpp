@@ -131,6 +131,9 @@ Tbrw2007::Tbrw2007(ListWindowDef def, const ListWindowContext &context, bool sel
     m_model = new TableModel(*m_table, m_def.columns, this);
     if (m_def.rowMark.rows)
         m_model->setRowMark(m_def.rowMark);
+    // The exact count, taken after an estimated one, comes as rows at the end.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &Tbrw2007::updateFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Tbrw2007::updateFooter);
     // Another window changed the table: the grid reads again and keeps
     // the focused record (or the one that took its place).
     connect(m_model, &TableModel::aboutToRefresh, this, [this] {
@@ -927,8 +930,10 @@ void Tbrw2007::updateFooter()
     m_footer->clear();
     // Records, not the headings of groups.
     const int rows = m_grid->model() == m_grouping ? m_proxy->rowCount() : m_model->rowCount();
+    // An estimated count is not shown: the exact one follows at once.
+    const QString count = m_model->countIsExact() ? QString::number(rows) : QString();
     if (m_def.footer.isEmpty()) {
-        m_footer->setText(0, QString::number(rows));
+        m_footer->setText(0, count);
         return;
     }
     const QList<GridColumn> &columns = m_model->columns();
@@ -940,7 +945,7 @@ void Tbrw2007::updateFooter()
         if (column < 0)
             continue;
         if (f.kind == ListWindowDef::Footer::Kind::Count) {
-            m_footer->setText(column, QString::number(rows));
+            m_footer->setText(column, count);
             continue;
         }
         double sum = 0;

@@ -5,6 +5,7 @@
 
 #include "componentcatalog.h"
 #include "database.h"
+#include "dialect.h"
 #include "gridexporter.h"
 #include "rowwriter.h"
 #include "schemacatalog.h"
@@ -17,6 +18,7 @@
 #include "transaction.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -203,6 +205,101 @@ private Q_SLOTS:
         m.reload();
         QCOMPARE(m.locateRow(outside), -1);
         QCOMPARE(m.locateRow(TableComponent::Bookmark{}), -1);
+    }
+
+    // A big view opens on the planner's estimate of its rows (PostgreSQL,
+    // past the rows the bounded count reads), not on a full count: rows
+    // read from the start, past the rows known to exist and from the end
+    // are those of the full reading before the count settles; the count
+    // then becomes exact, the difference inserted or removed at the end,
+    // and every row is where the full reading has it. On SQLite the count
+    // is exact at once.
+    void estimatedCountSettlesAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("grow");
+        QTest::newRow("rows added since the statistics") << true;
+        QTest::newRow("rows removed since the statistics") << false;
+    }
+
+    void estimatedCountSettlesAtTheEnd()
+    {
+        QFETCH(bool, grow);
+        const bool postgres = m_db->engine() == Engine::Postgresql;
+        const QString table = Dialect::quote(QStringLiteral("clientes"));
+        if (grow) {
+            // Statistics taken over wide rows, then narrow rows added in
+            // the room the old versions left: the estimate stays low.
+            m_db->exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, Dialect::quote(QStringLiteral("Observaciones"))),
+                       {QString(400, QLatin1Char('x'))});
+            if (postgres)
+                m_db->exec(QStringLiteral("VACUUM ANALYZE ") + table);
+            Transaction tx(*m_db);
+            RowWriter w(*m_db, *SchemaCatalog::instance().table(QStringLiteral("clientes")));
+            for (int code = Rows + 1; code <= 2 * Rows; ++code) {
+                QVariantList row(16);
+                row[0] = code;
+                row[1] = nameOf(code);
+                w.insert(row);
+            }
+            tx.commit();
+        } else {
+            if (postgres)
+                m_db->exec(QStringLiteral("ANALYZE ") + table);
+            m_db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 > ?").arg(table, Dialect::quote(QStringLiteral("Codigo"))),
+                       {2000});
+        }
+        const QList<double> full = fullOrder(*m_db, QStringLiteral("NOM"));
+        const int rows = int(full.size());
+
+        TableComponent t(*m_db, QStringLiteral("clientes"));
+        t.setIndexName(QStringLiteral("NOM"));
+        t.open();
+        TableModel m(t, columns());
+        m.setPageSize(10);
+        m.setMaxPages(3);
+        m.setCountProbe(100);
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+        m.reload();
+        QCOMPARE(m.countIsExact(), !postgres);
+        const int estimate = m.rowCount();
+        if (postgres)
+            QVERIFY2(grow ? estimate < rows : estimate > rows, QByteArray::number(estimate).constData());
+        else
+            QCOMPARE(estimate, rows);
+        for (int row = 0; row < 30; ++row)
+            QCOMPARE(codeAt(m, row), full.at(row));
+        QCOMPARE(codeAt(m, 150), full.at(150));
+        QCOMPARE(codeAt(m, std::min(estimate, rows) - 1), full.at(std::min(estimate, rows) - 1));
+        QCOMPARE(m.rowCount(), estimate); // settled from the event loop only
+
+        QTRY_VERIFY(m.countIsExact());
+        QCOMPARE(m.rowCount(), rows);
+        if (postgres) {
+            QCOMPARE(inserted.size() + removed.size(), 1);
+            const QList<QVariant> change = grow ? inserted.first() : removed.first();
+            QCOMPARE(change.at(1).toInt(), std::min(estimate, rows));
+            QCOMPARE(change.at(2).toInt(), std::max(estimate, rows) - 1);
+        }
+        for (int row = rows - 1; row >= 0; row -= 7)
+            QCOMPARE(codeAt(m, row), full.at(row));
+        QCOMPARE(codeAt(m, rows - 1), full.last());
+        QVERIFY(m.lastError().isEmpty());
+
+        // A record located before the count settles: its row among the
+        // exact count's rows at once.
+        TableComponent last(*m_db, QStringLiteral("clientes"));
+        last.setIndexName(QStringLiteral("NOM"));
+        last.open();
+        last.last();
+        TableModel located(t, columns());
+        located.setPageSize(10);
+        located.setCountProbe(100);
+        located.reload();
+        QCOMPARE(located.locateRow(last.bookmark()), rows - 1);
+        QVERIFY(located.countIsExact());
+        QCOMPARE(located.rowCount(), rows);
+        QCOMPARE(codeAt(located, rows - 1), full.last());
     }
 
     void walksEveryRowBothWays()
