@@ -195,21 +195,21 @@ QList<BatchRecall::Row> BatchRecall::find(ReadOnlySession &session, const Query 
     Narrowing narrowing = Narrowing::None;
     if (query.match == Match::Containing
         && !trigramPieces(foldedPieces(query.batch.trimmed().toUpper())).isEmpty()) {
-        if (session.engine() == Engine::Postgresql) {
-            narrowing = Narrowing::FoldedLike;
-        } else {
-            // A company not yet given the text tables (they come with the
-            // schema's upgrade) is still searched, by reading every record.
-            QSqlQuery tables = session.run(
-                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
-                {SearchIndex{QStringLiteral("caracprote1"), {QStringLiteral("Lote")}}.sqlName(),
-                 SearchIndex{QStringLiteral("caracprote"), {QStringLiteral("Lote")}}.sqlName()});
-            if (tables.next() && tables.value(0).toInt() == 2)
-                narrowing = Narrowing::TextTable;
-            while (tables.next()) {
-            }
-            session.checkFinished(tables);
+        // A company not yet given the indexes (they come with the schema's
+        // upgrade; PostgreSQL needs pg_trgm) is still searched, by reading
+        // every record.
+        const bool pg = session.engine() == Engine::Postgresql;
+        QSqlQuery indexes = session.run(
+            pg ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                "AND indexname IN (?, ?)")
+               : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
+            {SearchIndex{QStringLiteral("caracprote1"), {QStringLiteral("Lote")}}.sqlName(),
+             SearchIndex{QStringLiteral("caracprote"), {QStringLiteral("Lote")}}.sqlName()});
+        if (indexes.next() && indexes.value(0).toInt() == 2)
+            narrowing = pg ? Narrowing::FoldedLike : Narrowing::TextTable;
+        while (indexes.next()) {
         }
+        session.checkFinished(indexes);
     }
     QVariantList params;
     const QString sql = select(kNotes, query, session.engine(), narrowing, params) + QStringLiteral(" UNION ALL ")
