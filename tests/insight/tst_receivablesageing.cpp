@@ -1,7 +1,8 @@
 // The ageing of the pending collections and the clinic statement, on both
 // engines: each bucket at its boundaries, amounts to the cent, the totals
-// per clinic and overall; the statement's opening balance, its running
-// balance and its refusals.
+// per clinic and overall; what was owed at a past date, with invoices
+// collected before it, after it and issued after it; the statement's
+// opening balance, its running balance and its refusals.
 
 #include "clinicstatement.h"
 #include "collections.h"
