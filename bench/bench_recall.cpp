@@ -5,10 +5,14 @@
 // the data (the demo data draws its batches from a short list, so even the
 // rarest one is on a few thousand lines); exact, then exact within the
 // first year the batch was used, then containing the batch's last four
-// characters (no index serves that one: every feature record is read).
+// characters (through the search index of the batches: the records whose
+// folded batch holds its trigrams, then the LIKE over those), containing
+// a text no batch holds, and containing two characters (shorter than a
+// trigram: no index serves it, every feature record is read).
 //
-// A data folder made before the batch index existed gets it first, as
-// `molvar-admin init` gives it to existing companies.
+// A data folder made before the batch indexes existed gets them first
+// (the index `lote` and the search index of `Lote`), as `molvar-admin
+// init` gives them to existing companies.
 
 #include "benchdata.h"
 
@@ -64,13 +68,28 @@ const Target &target()
     return t;
 }
 
-void Recall(benchmark::State &state, BatchRecall::Match match, bool firstYear)
+enum class Text { Whole, LastFour, Absent, LastTwo };
+
+void Recall(benchmark::State &state, BatchRecall::Match match, Text text, bool firstYear)
 {
     const Target &t = target();
     Database &db = BenchData::instance().database();
     ReadOnlySession session(db.config(), DatabaseKind::Company, db.location(), ReadOnlySession::Limits{});
     BatchRecall::Query query;
-    query.batch = match == BatchRecall::Match::Exact ? t.batch : t.batch.right(4);
+    switch (text) {
+    case Text::Whole:
+        query.batch = t.batch;
+        break;
+    case Text::LastFour:
+        query.batch = t.batch.right(4);
+        break;
+    case Text::Absent:
+        query.batch = QStringLiteral("QX-99");
+        break;
+    case Text::LastTwo:
+        query.batch = t.batch.right(2);
+        break;
+    }
     query.match = match;
     if (firstYear) {
         query.from = t.first;
@@ -89,6 +108,10 @@ void Recall(benchmark::State &state, BatchRecall::Match match, bool firstYear)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Recall, exact, BatchRecall::Match::Exact, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Recall, exact_first_year, BatchRecall::Match::Exact, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Recall, containing, BatchRecall::Match::Containing, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recall, exact, BatchRecall::Match::Exact, Text::Whole, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recall, exact_first_year, BatchRecall::Match::Exact, Text::Whole, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recall, containing, BatchRecall::Match::Containing, Text::LastFour, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recall, containing_absent, BatchRecall::Match::Containing, Text::Absent, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recall, containing_two_characters, BatchRecall::Match::Containing, Text::LastTwo, false)
+    ->Unit(benchmark::kMillisecond);

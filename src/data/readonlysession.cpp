@@ -137,12 +137,24 @@ int ReadOnlySession::authorize(void *self, int action, const char *a, const char
             return SQLITE_OK;
         session->m_refused = QStringLiteral("la función %1").arg(QString::fromUtf8(b ? b : ""));
         return SQLITE_DENY;
-    case SQLITE_INSERT:
     case SQLITE_UPDATE:
+        // Declaring a virtual table (the text tables of the search
+        // indexes) the first time a connection reads one is checked as an
+        // update of the schema table; nothing is written. A statement that
+        // does update it is refused by SQLite itself (the schema is not
+        // writable, PRAGMA is refused below) and the file is open read-only.
+        if (a && (qstrcmp(a, "sqlite_master") == 0 || qstrcmp(a, "sqlite_schema") == 0))
+            return SQLITE_OK;
+        [[fallthrough]];
+    case SQLITE_INSERT:
     case SQLITE_DELETE:
         session->m_refused = QStringLiteral("escribir en la tabla %1").arg(QString::fromUtf8(a ? a : ""));
         return SQLITE_DENY;
     case SQLITE_PRAGMA:
+        // The full-text tables ask whether the file changed since they
+        // last read it.
+        if (a && !b && qstrcmp(a, "data_version") == 0)
+            return SQLITE_OK;
         session->m_refused = QStringLiteral("PRAGMA %1").arg(QString::fromUtf8(a ? a : ""));
         return SQLITE_DENY;
     case SQLITE_ATTACH:

@@ -18,6 +18,10 @@ const QList<SearchIndex> &SearchIndex::all()
         {QStringLiteral("proveedores"), {QStringLiteral("Nombre")}},
         {QStringLiteral("articulos"), {QStringLiteral("Descripcion")}},
         {QStringLiteral("lotes"), {QStringLiteral("Descripcion")}},
+        // The batch of the feature records, for the batch recall's
+        // "containing" search.
+        {QStringLiteral("caracprote1"), {QStringLiteral("Lote")}},
+        {QStringLiteral("caracprote"), {QStringLiteral("Lote")}},
     };
     return indexes;
 }

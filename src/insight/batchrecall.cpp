@@ -4,6 +4,8 @@
 #include "dialect.h"
 #include "insightvalues.h"
 #include "readonlysession.h"
+#include "searchindex.h"
+#include "textfold.h"
 
 #include <QIODevice>
 #include <QSqlQuery>
@@ -29,6 +31,68 @@ QString likeEscaped(const QString &text)
     return out;
 }
 
+// The folded pieces of the upper-cased text that any batch the LIKE
+// accepts holds, in order, for the search index to narrow the rows before
+// the LIKE decides. upper() of both engines changes ASCII letters only, so
+// a batch character whose upper case is an ASCII character or one of the
+// letters the folding knows folds as that upper case does; any other
+// character (no folded form common to its cases) splits the text, and the
+// LIKE alone compares it.
+QStringList foldedPieces(const QString &upper)
+{
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : upper) {
+        if (c.unicode() < 0x80 || TextFold::accented().contains(c)) {
+            piece += c;
+            continue;
+        }
+        if (!piece.isEmpty())
+            pieces.append(TextFold::fold(piece));
+        piece.clear();
+    }
+    if (!piece.isEmpty())
+        pieces.append(TextFold::fold(piece));
+    return pieces;
+}
+
+// The pieces of at least three characters: what a trigram index can find.
+QStringList trigramPieces(const QStringList &pieces)
+{
+    QStringList out;
+    for (const QString &p : pieces) {
+        if (p.size() >= 3)
+            out.append(p);
+    }
+    return out;
+}
+
+// The pieces, in order, for a LIKE over the folded text with '!' as escape.
+QString foldedPattern(const QStringList &pieces)
+{
+    QString out = QStringLiteral("%");
+    for (const QString &p : pieces) {
+        for (const QChar c : p) {
+            if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+                out += QLatin1Char('!');
+            out += c;
+        }
+        out += QLatin1Char('%');
+    }
+    return out;
+}
+
+// The pieces as an FTS5 query: each a quoted string the text must contain.
+QString matchExpression(const QStringList &pieces)
+{
+    QStringList terms;
+    for (QString p : pieces) {
+        p.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        terms.append(QLatin1Char('"') + p + QLatin1Char('"'));
+    }
+    return terms.join(QLatin1Char(' '));
+}
+
 struct Part
 {
     const char *features;  // caracprote1 | caracprote
@@ -48,7 +112,10 @@ const Part kNotes{"caracprote1", "cabalb", "linalb", "Serie", "Albaran", "Fecha"
 const Part kInvoices{"caracprote", "cabfra", "linfra", "SERIE", "Numfra", "FECHA", "Dentista", "Razonsoc", "nprescriptor",
                      "Nomdentista", "Codpaciente", "Paciente", "SERIE", "Numfra", "numlin", "REF", "NOMBRE", 1};
 
-QString select(const Part &p, const BatchRecall::Query &query, Engine engine, QVariantList &params)
+// How the containing search narrows the feature records before its LIKE.
+enum class Narrowing { None, TextTable, FoldedLike };
+
+QString select(const Part &p, const BatchRecall::Query &query, Engine engine, Narrowing narrowing, QVariantList &params)
 {
     QString sql = QStringLiteral("SELECT %1 AS kind, h.%2, h.%3, h.%4, c.%5, h.%6, h.%7, h.%8, h.%9, h.%10, h.%11")
                       .arg(QString::number(p.source), q(p.hDate), q(p.hSeries), q(p.hNumber), q("nlinea"), q(p.hClinic),
@@ -67,8 +134,25 @@ QString select(const Part &p, const BatchRecall::Query &query, Engine engine, QV
         sql += QStringLiteral(" WHERE c.%1 IN (?, ?)").arg(q("Lote"));
         params << batch << batch.toUpper();
     } else {
-        sql += QStringLiteral(" WHERE upper(c.%1) LIKE ? ESCAPE '\\'").arg(q("Lote"));
-        params << QString(QLatin1Char('%') + likeEscaped(batch.toUpper()) + QLatin1Char('%'));
+        // The search index of `Lote` narrows the rows (SQLite: the rows its
+        // text table finds; PostgreSQL: the folded LIKE its trigram index
+        // serves); the upper-cased LIKE decides, so the rows are those it
+        // alone would give.
+        const QString upper = batch.toUpper();
+        const QStringList pieces = foldedPieces(upper);
+        const SearchIndex index{QString::fromLatin1(p.features), {QStringLiteral("Lote")}};
+        if (narrowing == Narrowing::TextTable) {
+            sql += QStringLiteral(" WHERE c.%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?) AND")
+                       .arg(Dialect::quote(rowIdColumn()), Dialect::quote(index.sqlName()));
+            params << matchExpression(trigramPieces(pieces));
+        } else if (narrowing == Narrowing::FoldedLike) {
+            sql += QStringLiteral(" WHERE %1 LIKE ? ESCAPE '!' AND").arg(index.foldedExpression(QStringLiteral("c.")));
+            params << foldedPattern(pieces);
+        } else {
+            sql += QStringLiteral(" WHERE");
+        }
+        sql += QStringLiteral(" upper(c.%1) LIKE ? ESCAPE '\\'").arg(q("Lote"));
+        params << QString(QLatin1Char('%') + likeEscaped(upper) + QLatin1Char('%'));
     }
     if (query.material) {
         sql += QStringLiteral(" AND c.%1 = ?").arg(q("codigo"));
@@ -108,9 +192,28 @@ void BatchRecall::check(const Query &query)
 QList<BatchRecall::Row> BatchRecall::find(ReadOnlySession &session, const Query &query)
 {
     check(query);
+    Narrowing narrowing = Narrowing::None;
+    if (query.match == Match::Containing
+        && !trigramPieces(foldedPieces(query.batch.trimmed().toUpper())).isEmpty()) {
+        // A company not yet given the indexes (they come with the schema's
+        // upgrade; PostgreSQL needs pg_trgm) is still searched, by reading
+        // every record.
+        const bool pg = session.engine() == Engine::Postgresql;
+        QSqlQuery indexes = session.run(
+            pg ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                "AND indexname IN (?, ?)")
+               : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
+            {SearchIndex{QStringLiteral("caracprote1"), {QStringLiteral("Lote")}}.sqlName(),
+             SearchIndex{QStringLiteral("caracprote"), {QStringLiteral("Lote")}}.sqlName()});
+        if (indexes.next() && indexes.value(0).toInt() == 2)
+            narrowing = pg ? Narrowing::FoldedLike : Narrowing::TextTable;
+        while (indexes.next()) {
+        }
+        session.checkFinished(indexes);
+    }
     QVariantList params;
-    const QString sql = select(kNotes, query, session.engine(), params) + QStringLiteral(" UNION ALL ")
-        + select(kInvoices, query, session.engine(), params)
+    const QString sql = select(kNotes, query, session.engine(), narrowing, params) + QStringLiteral(" UNION ALL ")
+        + select(kInvoices, query, session.engine(), narrowing, params)
         // clinic, date, kind, series, number, line
         + QStringLiteral(" ORDER BY 6, 2, 1, 3, 4, 5");
     QSqlQuery rows = session.run(sql, params);

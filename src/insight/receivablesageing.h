@@ -10,15 +10,25 @@ namespace molvar {
 
 class ReadOnlySession;
 
-// The pending collections (`pendiente`) of every clinic at a date, in
-// columns by the days past their due date `Vto`: not yet due (due that day
-// or later), 1-30, 31-60, 61-90 and over 90 days, in cents, with the total
-// of each clinic and the overall totals.
+// What every clinic owed at a date, in columns by the days past the due
+// date `Vto`: not yet due (due that day or later), 1-30, 31-60, 61-90 and
+// over 90 days, in cents, with the total of each clinic and the overall
+// totals.
 //
-// A pending collection counts when its invoice date is not after the date
-// (an invoice made later was not owed then) and its amount is not zero; one
-// without a due date is due on its invoice date, and one without either is
-// not yet due. Each amount is rounded to the cent before it is added.
+// What was owed at the date is rebuilt from the pending collections
+// (`pendiente`) and the collections (`cobros`): the invoices issued on or
+// before the date, less what was collected on or before it, that is, what
+// is pending now plus the collections dated after the date. At today's
+// date (no collection dated later) it is the pending collections as they
+// stand. An amount counts when its invoice date is not after the date (an
+// invoice made later was not owed then) and it is not zero; one without a
+// due date is due on its invoice date, and one without either is not yet
+// due. A collection after the date is owed as its invoice's pending
+// collections still are (the earliest due date of them); when its invoice
+// has none left it is due on the invoice's date (the due date an invoice's
+// pending collection is given); a collection tied to no invoice is left
+// out, as nothing dates it. Each amount is rounded to the cent before it
+// is added.
 class ReceivablesAgeing
 {
 public:

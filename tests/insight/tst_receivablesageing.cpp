@@ -1,9 +1,11 @@
 // The ageing of the pending collections and the clinic statement, on both
 // engines: each bucket at its boundaries, amounts to the cent, the totals
-// per clinic and overall; the statement's opening balance, its running
-// balance and its refusals.
+// per clinic and overall; what was owed at a past date, with invoices
+// collected before it, after it and issued after it; the statement's
+// opening balance, its running balance and its refusals.
 
 #include "clinicstatement.h"
+#include "collections.h"
 #include "databaseerror.h"
 #include "insightfixture.h"
 #include "insightvalues.h"
@@ -51,12 +53,13 @@ private:
                 {QStringLiteral("Total"), amount}, {QStringLiteral("Pendiente"), amount}});
     }
 
-    void invoice(double number, const QDate &date, double importe, double dto, double iva, double irpf, double icobro = 0)
+    void invoice(double number, const QDate &date, double importe, double dto, double iva, double irpf, double icobro = 0,
+                 double clinic = 3)
     {
         insert(db(), QStringLiteral("cabfra"),
                {{QStringLiteral("SERIE"), QStringLiteral("A")}, {QStringLiteral("Numfra"), number},
                 {QStringLiteral("FECHA"), date}, {QStringLiteral("Tipofra"), QStringLiteral("A")},
-                {QStringLiteral("Dentista"), 3.0}, {QStringLiteral("IMPORTE"), importe}, {QStringLiteral("DTO"), dto},
+                {QStringLiteral("Dentista"), clinic}, {QStringLiteral("IMPORTE"), importe}, {QStringLiteral("DTO"), dto},
                 {QStringLiteral("IVA"), iva}, {QStringLiteral("Irpf"), irpf}, {QStringLiteral("Icobro1"), icobro}});
     }
 
@@ -153,6 +156,77 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0), QStringLiteral("Antigüedad de saldos al 30/06/2026"));
         QCOMPARE(lines.at(2), QStringLiteral("3\tCLÍNICA SOL\t0,10\t0,10\t1.234,77\t0,20\t2,80\t1.237,97"));
         QCOMPARE(lines.at(5), QStringLiteral("\tTotal\t7,17\t0,10\t1.234,77\t3,20\t2,80\t1.248,04"));
+    }
+
+    // An invoice issued on `date` for `clinic`, 21% VAT on `base`, and its
+    // pending collection due on `due`, as invoicing leaves them.
+    void issued(double clinic, double number, const QDate &date, const QDate &due, double base)
+    {
+        invoice(number, date, base, 0, 21, 0, 0, clinic);
+        pending(clinic, number, due, InsightValues::cents(base * 1.21) / 100.0, date);
+    }
+    void collect(double number, const QDate &date, double amount)
+    {
+        const std::optional<qint64> row = Collections::pendingOfInvoice(db(), QStringLiteral("A"), number);
+        QVERIFY(row);
+        Collections::Request r;
+        r.pending = *row;
+        r.date = date;
+        r.amount = amount;
+        Collections::collect(db(), r);
+    }
+
+    // At a past date: what was owed then, whatever was collected since;
+    // at today's date: the pending collections as they stand.
+    void pastDate()
+    {
+        const QDate then(2025, 3, 31);
+        // Clinic 5: 121.00 due 10 February (49 days before), collected in
+        // two parts after the date: all of it owed then, nothing now; its
+        // pending collection is gone, the invoice dates it.
+        issued(5, 1, QDate(2025, 2, 10), QDate(2025, 2, 10), 100);
+        collect(1, QDate(2025, 4, 15), 50);
+        collect(1, QDate(2025, 5, 20), 71);
+        // Clinic 3: 60.50 collected on the date itself: owed neither then nor now.
+        issued(3, 2, QDate(2025, 1, 5), QDate(2025, 1, 5), 50);
+        collect(2, then, 60.5);
+        // 100.10 due 30 April, 30.03 collected before the date, 20.02 after:
+        // 70.07 not yet due then, 50.05 over 90 days now.
+        issued(3, 4, QDate(2025, 3, 20), QDate(2025, 4, 30), 82.73); // 100.1033 -> 100.10
+        collect(4, QDate(2025, 3, 25), 30.03);
+        collect(4, QDate(2025, 6, 1), 20.02);
+        // Issued on the date: due that day. Issued the day after: not owed then.
+        issued(3, 6, then, then, 10); // 12.10
+        issued(3, 3, then.addDays(1), then.addDays(1), 30); // 36.30
+
+        auto s = session();
+        const ReceivablesAgeing::Table past = ReceivablesAgeing::at(s, then);
+        QCOMPARE(past.clinics.size(), 2);
+        QCOMPARE(past.clinics.at(0).clinic, 3.0);
+        QCOMPARE(past.clinics.at(0).buckets, (ReceivablesAgeing::Amounts{7007 + 1210, 0, 0, 0, 0}));
+        QCOMPARE(past.clinics.at(1).clinic, 5.0);
+        QCOMPARE(past.clinics.at(1).name, QStringLiteral("CLÍNICA LUNA"));
+        QCOMPARE(past.clinics.at(1).buckets, (ReceivablesAgeing::Amounts{0, 0, 12100, 0, 0}));
+        QCOMPARE(past.totals, (ReceivablesAgeing::Amounts{8217, 0, 12100, 0, 0}));
+        QCOMPARE(past.total, qint64(20317));
+
+        const QDate today = QDate::currentDate();
+        const ReceivablesAgeing::Table now = ReceivablesAgeing::at(s, today);
+        QCOMPARE(now.clinics.size(), 1);
+        QCOMPARE(now.clinics.at(0).clinic, 3.0);
+        QCOMPARE(now.clinics.at(0).buckets, (ReceivablesAgeing::Amounts{0, 0, 0, 0, 5005 + 1210 + 3630}));
+        QCOMPARE(now.total, qint64(9845));
+        // Today is what the pending collections hold, to the cent.
+        QCOMPARE(now.total, InsightValues::cents(Collections::balance(db())));
+
+        // A day before the second part: 71.00 of clinic 5 still owed, due
+        // on the invoice's date (98 days before); of clinic 3, the 20.02
+        // collected later is owed with the rest of its pending collection,
+        // due 30 April (19 days before).
+        const ReceivablesAgeing::Table between = ReceivablesAgeing::at(s, QDate(2025, 5, 19));
+        QCOMPARE(between.clinics.at(1).clinic, 5.0);
+        QCOMPARE(between.clinics.at(1).buckets, (ReceivablesAgeing::Amounts{0, 0, 0, 0, 7100}));
+        QCOMPARE(between.clinics.at(0).buckets, (ReceivablesAgeing::Amounts{0, 7007, 1210 + 3630, 0, 0}));
     }
 
     void invalidDate()
