@@ -4,6 +4,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
+#include "pgresultprefetch.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace molvar {
 
@@ -310,6 +312,7 @@ public:
                 PQfreeCancel(cancel);
             }
         }
+        m_prefetch.reset();
         while (PGresult *r = PQgetResult(m_conn))
             PQclear(r);
     }
@@ -320,7 +323,12 @@ public:
         m_row = nullptr;
         if (m_done)
             return false;
-        PGresult *r = PQgetResult(m_conn);
+        // A long scan reads its rows on a thread of its own from here on, so
+        // that receiving them overlaps with the caller's work on each one;
+        // a short one never starts it.
+        if (!m_prefetch && ++m_rows > kRowsBeforePrefetch)
+            m_prefetch = std::make_unique<PgResultPrefetch>(m_conn, kRowsAhead);
+        PGresult *r = m_prefetch ? m_prefetch->take() : PQgetResult(m_conn);
         if (!r) {
             m_done = true;
             return false;
@@ -332,6 +340,7 @@ public:
         case PGRES_TUPLES_OK:
             PQclear(r);
             m_done = true;
+            m_prefetch.reset();
             while (PGresult *rest = PQgetResult(m_conn))
                 PQclear(rest);
             return false;
@@ -339,6 +348,7 @@ public:
             const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
             PQclear(r);
             m_done = true;
+            m_prefetch.reset();
             while (PGresult *rest = PQgetResult(m_conn))
                 PQclear(rest);
             failed(message, m_sql);
@@ -410,9 +420,14 @@ public:
     }
 
 private:
+    static constexpr int kRowsBeforePrefetch = 2000;
+    static constexpr int kRowsAhead = 512;
+
     PGconn *m_conn = nullptr;
     PGresult *m_row = nullptr;
     bool m_done = false;
+    int m_rows = 0;
+    std::unique_ptr<PgResultPrefetch> m_prefetch;
     QString m_sql;
 };
 
