@@ -131,8 +131,8 @@ void NoteSave_IntakeConcurrent(benchmark::State &state)
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};
         std::atomic<qint64> saved{0};
-        std::vector<double> ends(size_t(sessions), 0.0);
-        std::vector<std::exception_ptr> errors(size_t(sessions));
+        std::vector<double> ends(static_cast<size_t>(sessions), 0.0);
+        std::vector<std::exception_ptr> errors(static_cast<size_t>(sessions));
         std::chrono::steady_clock::time_point start;
         std::vector<std::thread> threads;
         for (int i = 0; i < sessions; ++i) {

@@ -274,6 +274,7 @@ void Database::close()
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        m_unreleased = 0;
     }
     m_changed.clear();
     m_failed.clear();
@@ -496,9 +497,12 @@ void Database::begin()
             reconnect();
             exec(m_dialect->beginStatement());
         }
-    } else
+    } else {
         exec(QStringLiteral("SAVEPOINT molvar_%1").arg(m_depth));
+    }
     ++m_depth;
+    m_unreleasedAtBegin.resize(m_depth);
+    m_unreleasedAtBegin[m_depth - 1] = m_unreleased;
 }
 
 void Database::commit()
@@ -510,15 +514,30 @@ void Database::commit()
         // gets the error and rolls back.
         --m_depth;
         m_lockerDepth = qMin(m_lockerDepth, m_depth);
+        // PostgreSQL: the release is a round trip of its own, and leaving
+        // the savepoint in place changes nothing the transaction does: a
+        // rollback of an enclosing scope goes back to that scope's own
+        // savepoint (the newest of its name: a sibling scope left unreleased
+        // is older), and the commit ends them all. Each one left nests the
+        // next: once the enclosing scope holds a few, the scope is released
+        // as before (with the ones left inside it).
+        if (m_config.engine == Engine::Postgresql
+            && m_unreleased - m_unreleasedAtBegin.at(m_depth - 1) < kUnreleasedSavepoints) {
+            ++m_unreleased;
+            return;
+        }
+        m_unreleased = m_unreleasedAtBegin.at(m_depth);
         exec(QStringLiteral("RELEASE SAVEPOINT molvar_%1").arg(m_depth));
         return;
     }
+    m_unreleased = 0;
     try {
         exec(QStringLiteral("COMMIT"));
     } catch (const DatabaseError &) {
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        m_unreleased = 0;
         m_failed.clear();
         dropLockerSetUpInUndoneScope();
         tellChanges();
@@ -541,8 +560,10 @@ void Database::rollback()
         const QString sp = QStringLiteral("molvar_%1").arg(m_depth - 1);
         q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        m_unreleased = m_unreleasedAtBegin.at(m_depth - 1);
     } else {
         q.exec(QStringLiteral("ROLLBACK"));
+        m_unreleased = 0;
     }
     --m_depth;
     m_failed.clear();

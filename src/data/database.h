@@ -146,6 +146,11 @@ private:
     std::unique_ptr<SessionRegistry> m_session;
     bool m_lost = false;
     int m_depth = 0;
+    // Savepoints of committed inner scopes not released yet (PostgreSQL),
+    // and their number when each open scope began.
+    static constexpr int kUnreleasedSavepoints = 16;
+    int m_unreleased = 0;
+    QList<int> m_unreleasedAtBegin;
     // The transaction depth the record locker was set up at.
     int m_lockerDepth = 0;
     std::unique_ptr<TableChanges> m_changes;

@@ -139,6 +139,8 @@ private Q_SLOTS:
 
     void columnsChangedOnAnotherConnection()
     {
+        if (TestEnvironment::engineUnderTest() != Engine::Postgresql)
+            QSKIP("Statements kept across a change by another connection: PostgreSQL only");
         QCOMPARE(m_db->scalar(kSelect, {1}).toInt(), 1);
         {
             const std::unique_ptr<Database> other = m_env->openCompany();

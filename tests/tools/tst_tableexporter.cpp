@@ -558,12 +558,12 @@ void TestTableExporter::longScanKeepsEveryRowInOrder()
     const auto rows = parseCsv(csv);
     QCOMPARE(rows.size(), count + 3); // with and B-1 of the fixture
     for (int n = 1; n <= count; ++n) {
-        const auto &row = rows.at(2 + n - 1); // after
+        const auto &row = rows.at(3 + n - 1); // after and B-1
         QCOMPARE(row.value(QStringLiteral("Serie")), QStringLiteral("L"));
         QCOMPARE(row.value(QStringLiteral("Albaran")), QString::number(n));
         QCOMPARE(row.value(QStringLiteral("Base1")).toDouble(), n / 100.0);
     }
-    QCOMPARE(rows.last().value(QStringLiteral("Serie")), QStringLiteral("B"));
+    QCOMPARE(rows.at(2).value(QStringLiteral("Serie")), QStringLiteral("B"));
 
     {
         TableComponent view(m_db->reader(), *ComponentCatalog::instance().component(QStringLiteral("alb")));
