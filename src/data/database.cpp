@@ -399,10 +399,9 @@ void Database::forgetStatements()
 bool Database::isStalePlan(const QSqlQuery &query) const
 {
     // SQLSTATE 0A000 (feature not supported) is what PostgreSQL raises for
-    // a prepared statement whose tables changed their columns under it.
-    return m_config.engine == Engine::Postgresql
-        && query.lastError().nativeErrorCode() == QLatin1String("0A000")
-        && query.lastError().databaseText().contains(QLatin1String("cached plan"));
+    // a prepared statement whose tables changed their columns under it
+    // ("cached plan must not change result type", in the server's language).
+    return m_config.engine == Engine::Postgresql && query.lastError().nativeErrorCode() == QLatin1String("0A000");
 }
 
 QSqlQuery &Database::execCached(const QString &sql, const QVariantList &params)

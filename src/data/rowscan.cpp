@@ -40,6 +40,7 @@ public:
     // where the engine cannot.
     virtual bool setWorkBudget(int) { return false; }
     virtual bool overBudget() const { return false; }
+    virtual void setReadAhead(bool) { }
     virtual bool readNumber(int c, double &out) const
     {
         if (isNull(c))
@@ -317,16 +318,18 @@ public:
             PQclear(r);
     }
 
+    void setReadAhead(bool on) override { m_readAhead = on; }
+
     bool next() override
     {
         PQclear(m_row);
         m_row = nullptr;
         if (m_done)
             return false;
-        // A long scan reads its rows on a thread of its own from here on, so
-        // that receiving them overlaps with the caller's work on each one;
-        // a short one never starts it.
-        if (!m_prefetch && ++m_rows > kRowsBeforePrefetch)
+        // A long scan asked to read ahead reads its rows on a thread of its
+        // own from here on, so that receiving them overlaps with the
+        // caller's work on each one; a short one never starts it.
+        if (m_readAhead && !m_prefetch && ++m_rows > kRowsBeforePrefetch)
             m_prefetch = std::make_unique<PgResultPrefetch>(m_conn, kRowsAhead);
         PGresult *r = m_prefetch ? m_prefetch->take() : PQgetResult(m_conn);
         if (!r) {
@@ -426,6 +429,7 @@ private:
     PGconn *m_conn = nullptr;
     PGresult *m_row = nullptr;
     bool m_done = false;
+    bool m_readAhead = false;
     int m_rows = 0;
     std::unique_ptr<PgResultPrefetch> m_prefetch;
     QString m_sql;
@@ -630,6 +634,11 @@ bool RowScan::setWorkBudget(int steps)
 bool RowScan::overBudget() const
 {
     return m_source->overBudget();
+}
+
+void RowScan::setReadAhead(bool on)
+{
+    m_source->setReadAhead(on);
 }
 
 bool RowScan::readText(int cell, QByteArrayView &out) const
