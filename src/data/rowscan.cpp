@@ -4,7 +4,6 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "dialect.h"
-#include "pgresultprefetch.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace molvar {
 
@@ -40,7 +38,6 @@ public:
     // where the engine cannot.
     virtual bool setWorkBudget(int) { return false; }
     virtual bool overBudget() const { return false; }
-    virtual void setReadAhead(bool) { }
     virtual bool readNumber(int c, double &out) const
     {
         if (isNull(c))
@@ -313,12 +310,9 @@ public:
                 PQfreeCancel(cancel);
             }
         }
-        m_prefetch.reset();
         while (PGresult *r = PQgetResult(m_conn))
             PQclear(r);
     }
-
-    void setReadAhead(bool on) override { m_readAhead = on; }
 
     bool next() override
     {
@@ -326,12 +320,7 @@ public:
         m_row = nullptr;
         if (m_done)
             return false;
-        // A long scan asked to read ahead reads its rows on a thread of its
-        // own from here on, so that receiving them overlaps with the
-        // caller's work on each one; a short one never starts it.
-        if (m_readAhead && !m_prefetch && ++m_rows > kRowsBeforePrefetch)
-            m_prefetch = std::make_unique<PgResultPrefetch>(m_conn, kRowsAhead);
-        PGresult *r = m_prefetch ? m_prefetch->take() : PQgetResult(m_conn);
+        PGresult *r = PQgetResult(m_conn);
         if (!r) {
             m_done = true;
             return false;
@@ -343,7 +332,6 @@ public:
         case PGRES_TUPLES_OK:
             PQclear(r);
             m_done = true;
-            m_prefetch.reset();
             while (PGresult *rest = PQgetResult(m_conn))
                 PQclear(rest);
             return false;
@@ -351,7 +339,6 @@ public:
             const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
             PQclear(r);
             m_done = true;
-            m_prefetch.reset();
             while (PGresult *rest = PQgetResult(m_conn))
                 PQclear(rest);
             failed(message, m_sql);
@@ -423,15 +410,9 @@ public:
     }
 
 private:
-    static constexpr int kRowsBeforePrefetch = 2000;
-    static constexpr int kRowsAhead = 512;
-
     PGconn *m_conn = nullptr;
     PGresult *m_row = nullptr;
     bool m_done = false;
-    bool m_readAhead = false;
-    int m_rows = 0;
-    std::unique_ptr<PgResultPrefetch> m_prefetch;
     QString m_sql;
 };
 
@@ -634,11 +615,6 @@ bool RowScan::setWorkBudget(int steps)
 bool RowScan::overBudget() const
 {
     return m_source->overBudget();
-}
-
-void RowScan::setReadAhead(bool on)
-{
-    m_source->setReadAhead(on);
 }
 
 bool RowScan::readText(int cell, QByteArrayView &out) const

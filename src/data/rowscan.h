@@ -84,11 +84,6 @@ public:
     // keeps a handler of its own (ReadOnlySession's time limit).
     bool setWorkBudget(int steps);
     bool overBudget() const;
-    // PostgreSQL: past its first rows a long scan receives the rest on a
-    // thread of its own, ahead of next() (PgResultPrefetch). Only for a
-    // caller that runs nothing else on the connection until the scan ends,
-    // not even through an event loop. Call before the first next().
-    void setReadAhead(bool on);
     qint64 rowId() const;
 
     int cellCount() const { return int(m_columns.size()); }

@@ -569,7 +569,6 @@ void TestTableExporter::longScanKeepsEveryRowInOrder()
         TableComponent view(m_db->reader(), *ComponentCatalog::instance().component(QStringLiteral("alb")));
         view.setPrimaryOrder();
         const std::unique_ptr<RowScan> scan = view.scan();
-        scan->setReadAhead(true);
         for (int i = 0; i < count / 2; ++i)
             QVERIFY(scan->next());
     }

@@ -355,8 +355,6 @@ qint64 TableExporter::exportTable(const QString &tableName, Format format, QIODe
     }
 
     const std::unique_ptr<RowScan> scan = view->scan();
-    // Nothing else runs on the reader's connection until the export ends.
-    scan->setReadAhead(true);
     QList<int> cells;
     for (int i = 0; i < fields.size(); ++i)
         cells.append(scan->cellOf(i));
