@@ -530,10 +530,10 @@ void TestTableExporter::scanLookupsAreTheSubquerysValues()
     QCOMPARE(fetched.at(0).asString(QStringLiteral("nprotoc")), QStringLiteral("Coronas ñ"));
 }
 
-// A scan long enough for PostgreSQL to read its rows ahead on a thread of
-// its own: every row comes once and in key order, with its own values; a
-// scan given up half way leaves the connection ready for the next statement,
-// and the export after it is the same, byte for byte.
+// A long export, past PostgreSQL's first batches of rows: every row comes
+// once and in key order, with its own values; a scan given up half way
+// leaves the connection ready for the next statement, and the export after
+// it is the same, byte for byte.
 void TestTableExporter::longScanKeepsEveryRowInOrder()
 {
     const TableDef &def = *SchemaCatalog::instance().table(QStringLiteral("cabalb"));
