@@ -82,8 +82,9 @@ public:
     QSqlQuery &execCached(const QString &sql, const QVariantList &params);
     // Drops the statements kept prepared (execCached, and every statement
     // with parameters on PostgreSQL). Done before a change of the schema
-    // through this connection; code that changes it through another one
-    // (a restore, a table rebuilt) calls it on the connections it keeps.
+    // through this connection; a change through another one (a restore, a
+    // table rebuilt) shows as a stale statement, which drops them all and,
+    // outside a transaction, runs the statement again once.
     void forgetStatements();
     // Runs a statement with parameters (forward only). PostgreSQL: through
     // a statement kept prepared for its text (execCached); the query
