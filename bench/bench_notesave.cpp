@@ -6,6 +6,11 @@
 // in one transaction, one commit). Waiting for the disk is part of a save,
 // so both are timed by the wall clock.
 //
+// Several workstations taking in notes at once (NoteSave_IntakeConcurrent):
+// each a thread with a connection of its own, in a series of its own, so
+// that what they share is the server and its disk, where a commit waiting
+// for the WAL can carry the commits of others with it.
+//
 // And the note list opened over all the notes with every header field as
 // a column, to compare with GridOpen (the list's few built-in columns).
 
@@ -31,6 +36,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+#include <vector>
+
 using namespace molvar;
 
 namespace {
@@ -41,18 +53,27 @@ const QString kArticles[] = {QStringLiteral("PR005"), QStringLiteral("PR001"), Q
 // still holds the number of notes it was made with.
 const QString kSeries = QStringLiteral("Z");
 
-void removeSeries(Database &db)
+void removeSeries(Database &db, const QString &series = kSeries)
 {
     QList<double> numbers;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT \"Albaran\" FROM cabalb WHERE \"Serie\" = ?"), {kSeries});
+        QSqlQuery q = db.exec(QStringLiteral("SELECT \"Albaran\" FROM cabalb WHERE \"Serie\" = ?"), {series});
         while (q.next())
             numbers << q.value(0).toDouble();
     }
     Transaction tx(db);
     for (double n : std::as_const(numbers))
-        DeliveryNotes::remove(db, kSeries, n);
+        DeliveryNotes::remove(db, series, n);
     tx.commit();
+}
+
+QByteArray intakeJson(const QString &series)
+{
+    return QStringLiteral(R"({"Serie": "%5", "Cliente": %1, "lineas": [
+        {"Ref": "%2", "Cantidad": 1}, {"Ref": "%3", "Cantidad": 2}, {"Ref": "%4", "Cantidad": 1, "Dto": 5}]})")
+        .arg(BenchData::instance().busiestClinic)
+        .arg(kArticles[0], kArticles[1], kArticles[2], series)
+        .toUtf8();
 }
 
 void NoteSave_Editor(benchmark::State &state)
@@ -92,15 +113,71 @@ void NoteSave_Editor(benchmark::State &state)
 void NoteSave_Intake(benchmark::State &state)
 {
     Database &db = BenchData::instance().database();
-    const QByteArray json = QStringLiteral(R"({"Serie": "Z", "Cliente": %1, "lineas": [
-        {"Ref": "%2", "Cantidad": 1}, {"Ref": "%3", "Cantidad": 2}, {"Ref": "%4", "Cantidad": 1, "Dto": 5}]})")
-                                .arg(BenchData::instance().busiestClinic)
-                                .arg(kArticles[0], kArticles[1], kArticles[2])
-                                .toUtf8();
+    const QByteArray json = intakeJson(kSeries);
     for (auto _ : state)
         benchmark::DoNotOptimize(DocumentIntake::add(db, DocumentKind::note(), json));
     state.counters["notes_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     removeSeries(db); // after the timed loop
+}
+
+// N sessions taking in notes at once for a few seconds; the rate is the
+// notes of all of them per second of wall clock.
+void NoteSave_IntakeConcurrent(benchmark::State &state)
+{
+    const int sessions = int(state.range(0));
+    Database &main = BenchData::instance().database();
+    const auto seconds = std::chrono::seconds(5);
+    for (auto _ : state) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::atomic<qint64> saved{0};
+        std::vector<double> ends(static_cast<size_t>(sessions), 0.0);
+        std::vector<std::exception_ptr> errors(static_cast<size_t>(sessions));
+        std::chrono::steady_clock::time_point start;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < sessions; ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    // A connection belongs to the thread that opened it.
+                    Database db(main.config(), main.kind(), main.location());
+                    db.open();
+                    // One-letter series, as the notes keep them: T, U, V, W, ...
+                    const QString series(QChar(char16_t(u'T' + i)));
+                    const QByteArray json = intakeJson(series);
+                    ++ready;
+                    while (!go.load())
+                        std::this_thread::yield();
+                    qint64 n = 0;
+                    while (std::chrono::steady_clock::now() - start < seconds) {
+                        DocumentIntake::add(db, DocumentKind::note(), json);
+                        ++n;
+                    }
+                    saved += n;
+                    ends[size_t(i)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    removeSeries(db, series);
+                } catch (...) {
+                    errors[size_t(i)] = std::current_exception();
+                    ++ready;
+                }
+            });
+        }
+        while (ready.load() < sessions)
+            std::this_thread::yield();
+        start = std::chrono::steady_clock::now();
+        go = true;
+        for (std::thread &t : threads)
+            t.join();
+        // Up to the last note of the slowest session; removing the series
+        // afterwards is not part of it.
+        const double elapsed = *std::max_element(ends.begin(), ends.end());
+        for (const std::exception_ptr &e : errors) {
+            if (e)
+                std::rethrow_exception(e);
+        }
+        state.SetIterationTime(elapsed);
+        state.counters["notes"] = double(saved.load());
+        state.counters["notes_per_s"] = elapsed > 0 ? double(saved.load()) / elapsed : 0.0;
+    }
 }
 
 // The first screen of the note list with every stored header field shown.
@@ -124,4 +201,5 @@ void NoteListOpen_AllColumns(benchmark::State &state)
 
 BENCHMARK(NoteSave_Editor)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(NoteSave_Intake)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(NoteSave_IntakeConcurrent)->Arg(1)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(NoteListOpen_AllColumns)->Unit(benchmark::kMillisecond);

@@ -274,6 +274,7 @@ void Database::close()
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        m_unreleased = 0;
     }
     m_changed.clear();
     m_failed.clear();
@@ -346,6 +347,11 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     if (params.isEmpty()) {
         if (!isOpen())
             throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+        // A change of the schema may change what a kept statement returns:
+        // PostgreSQL then refuses to run it ("cached plan must not change
+        // result type"), so the kept statements go before it runs.
+        if (m_config.engine == Engine::Postgresql && changesSchema(sql))
+            forgetStatements();
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         if (!q.exec(sql))
@@ -355,29 +361,82 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     return stream(sql, params);
 }
 
+bool Database::changesSchema(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView head = QStringView(sql).mid(i);
+    const auto startsWithWord = [&head](QLatin1StringView w) {
+        return head.startsWith(w, Qt::CaseInsensitive)
+            && (head.size() == w.size() || !head.at(w.size()).isLetterOrNumber());
+    };
+    // A new search path may name other tables; other settings leave the
+    // statements as they are.
+    if (startsWithWord(QLatin1StringView("SET")))
+        return head.contains(QLatin1StringView("search_path"), Qt::CaseInsensitive);
+    for (const char *word : {"CREATE", "ALTER", "DROP", "TRUNCATE", "RESET", "DISCARD"}) {
+        if (startsWithWord(QLatin1StringView(word)))
+            return true;
+    }
+    return false;
+}
+
+void Database::forgetStatements()
+{
+    if (m_statements.isEmpty())
+        return;
+    // Dropping a prepared statement is a statement of its own, refused by
+    // PostgreSQL inside a failed transaction: inside a transaction they are
+    // dropped once it has ended.
+    if (m_depth > 0) {
+        for (const QSqlQuery &q : std::as_const(m_statements))
+            m_failed.append(q);
+    }
+    m_statements.clear();
+}
+
+bool Database::isStalePlan(const QSqlQuery &query) const
+{
+    // SQLSTATE 0A000 (feature not supported) is what PostgreSQL raises for
+    // a prepared statement whose tables changed their columns under it
+    // ("cached plan must not change result type", in the server's language).
+    return m_config.engine == Engine::Postgresql && query.lastError().nativeErrorCode() == QLatin1String("0A000");
+}
+
 QSqlQuery &Database::execCached(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        if (m_statements.size() >= 256)
-            m_statements.clear();
-        QSqlQuery q(connection());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            fail(q, sql);
-        it = m_statements.insert(sql, q);
-    }
-    QSqlQuery &q = *it;
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
-    if (!q.exec()) {
+    for (int attempt = 0;; ++attempt) {
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end()) {
+            if (m_statements.size() >= 256)
+                forgetStatements();
+            QSqlQuery q(connection());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                fail(q, sql);
+            it = m_statements.insert(sql, q);
+        }
+        QSqlQuery &q = *it;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (q.exec())
+            return q;
         const QSqlQuery failed = q;
         m_statements.erase(it);
+        if (isStalePlan(failed)) {
+            // The schema changed on another connection (a restore, a repair,
+            // an upgrade): every kept statement may be stale. Outside a
+            // transaction nothing was done yet, so the statement is prepared
+            // again once; inside one the transaction has failed already.
+            forgetStatements();
+            if (m_depth == 0 && attempt == 0)
+                continue;
+        }
         fail(failed, sql);
     }
-    return q;
 }
 
 bool Database::runPrepared(QSqlQuery &query, const QString &sql, const QVariantList &params)
@@ -394,6 +453,13 @@ QSqlQuery Database::stream(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         throw DatabaseError(OtherError, QStringLiteral("Base de datos cerrada: %1").arg(m_location));
+    // PostgreSQL: Qt's driver prepares, runs and drops a statement for
+    // every query it prepares, three round trips to the server; a statement
+    // kept prepared for its text takes one. The query handed out shares the
+    // kept one, so it must be read (to its end, as any forward-only query on
+    // PostgreSQL) before the same text runs again.
+    if (m_config.engine == Engine::Postgresql)
+        return execCached(sql, params);
     // Always prepared: a prepared statement is a single statement on both
     // engines, whatever text it was given.
     QSqlQuery q(connection());
@@ -405,7 +471,12 @@ QSqlQuery Database::stream(const QString &sql, const QVariantList &params)
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = exec(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    QVariant value = q.next() ? q.value(0) : QVariant();
+    // A kept statement (PostgreSQL) is read to its end, so that its result
+    // does not stay pending on the connection.
+    if (m_config.engine == Engine::Postgresql)
+        while (q.next()) { }
+    return value;
 }
 
 void Database::begin()
@@ -425,9 +496,12 @@ void Database::begin()
             reconnect();
             exec(m_dialect->beginStatement());
         }
-    } else
+    } else {
         exec(QStringLiteral("SAVEPOINT molvar_%1").arg(m_depth));
+    }
     ++m_depth;
+    m_unreleasedAtBegin.resize(m_depth);
+    m_unreleasedAtBegin[m_depth - 1] = m_unreleased;
 }
 
 void Database::commit()
@@ -439,15 +513,30 @@ void Database::commit()
         // gets the error and rolls back.
         --m_depth;
         m_lockerDepth = qMin(m_lockerDepth, m_depth);
+        // PostgreSQL: the release is a round trip of its own, and leaving
+        // the savepoint in place changes nothing the transaction does: a
+        // rollback of an enclosing scope goes back to that scope's own
+        // savepoint (the newest of its name: a sibling scope left unreleased
+        // is older), and the commit ends them all. Each one left nests the
+        // next: once the enclosing scope holds a few, the scope is released
+        // as before (with the ones left inside it).
+        if (m_config.engine == Engine::Postgresql
+            && m_unreleased - m_unreleasedAtBegin.at(m_depth - 1) < kUnreleasedSavepoints) {
+            ++m_unreleased;
+            return;
+        }
+        m_unreleased = m_unreleasedAtBegin.at(m_depth);
         exec(QStringLiteral("RELEASE SAVEPOINT molvar_%1").arg(m_depth));
         return;
     }
+    m_unreleased = 0;
     try {
         exec(QStringLiteral("COMMIT"));
     } catch (const DatabaseError &) {
         QSqlQuery q(connection());
         q.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        m_unreleased = 0;
         m_failed.clear();
         dropLockerSetUpInUndoneScope();
         tellChanges();
@@ -470,8 +559,10 @@ void Database::rollback()
         const QString sp = QStringLiteral("molvar_%1").arg(m_depth - 1);
         q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
         q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        m_unreleased = m_unreleasedAtBegin.at(m_depth - 1);
     } else {
         q.exec(QStringLiteral("ROLLBACK"));
+        m_unreleased = 0;
     }
     --m_depth;
     m_failed.clear();

@@ -80,7 +80,15 @@ public:
     // statements a cursor repeats with new values. The result must be read
     // at once: the next call with the same text reuses the query.
     QSqlQuery &execCached(const QString &sql, const QVariantList &params);
-    // Streams rows without caching them (forward only).
+    // Drops the statements kept prepared (execCached, and every statement
+    // with parameters on PostgreSQL). Done before a change of the schema
+    // through this connection; a change through another one (a restore, a
+    // table rebuilt) shows as a stale statement, which drops them all and,
+    // outside a transaction, runs the statement again once.
+    void forgetStatements();
+    // Runs a statement with parameters (forward only). PostgreSQL: through
+    // a statement kept prepared for its text (execCached); the query
+    // returned shares it, so it is read before the same text runs again.
     QSqlQuery stream(const QString &sql, const QVariantList &params = {});
     // Prepares `sql` on `query` (forward only), binds `params` in order and
     // runs it; false on failure, with the error left on the query. The
@@ -122,6 +130,8 @@ private:
     void registerSession();
     void dropConnection();
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
+    static bool changesSchema(const QString &sql);
+    bool isStalePlan(const QSqlQuery &query) const;
     void dropLockerSetUpInUndoneScope();
     void tellChanges();
 
@@ -137,6 +147,11 @@ private:
     std::unique_ptr<SessionRegistry> m_session;
     bool m_lost = false;
     int m_depth = 0;
+    // Savepoints of committed inner scopes not released yet (PostgreSQL),
+    // and their number when each open scope began.
+    static constexpr int kUnreleasedSavepoints = 16;
+    int m_unreleased = 0;
+    QList<int> m_unreleasedAtBegin;
     // The transaction depth the record locker was set up at.
     int m_lockerDepth = 0;
     std::unique_ptr<TableChanges> m_changes;

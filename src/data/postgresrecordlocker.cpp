@@ -65,12 +65,19 @@ bool PostgresRecordLocker::isLockedByOther(const QString &table, qint64 rowId)
     const qint64 k = key(table, rowId);
     if (m_held.contains(k) && !m_db.isConnectionLost())
         return false;
-    if (!tryLock(k))
-        return true;
+    // One round trip: the lock taken and given back at once when it is free
+    // (CASE runs the unlock only after the lock was taken).
+    const QString sql = QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(?) THEN pg_advisory_unlock(?) ELSE false END");
+    try {
+        return !m_db.scalar(sql, {k, k}).toBool();
+    } catch (const DatabaseError &e) {
+        if (e.code() != ConnectionLost)
+            throw;
+    }
+    m_db.reconnect();
     if (m_held.contains(k))
-        return false; // taken again after a reconnection: still ours
-    m_db.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {k});
-    return false;
+        return false; // taken again after the reconnection: still ours
+    return !m_db.scalar(sql, {k, k}).toBool();
 }
 
 void PostgresRecordLocker::confirm(const QString &table, qint64 rowId)

@@ -170,9 +170,13 @@ RowWriter::RowWriter(Database &db, const TableDef &table)
                          .arg(Dialect::quote(table.sqlName()), cols.join(QStringLiteral(", ")))
                          .toUtf8();
     }
-    d->query = QSqlQuery(db.connection());
-    if (!d->query.prepare(d->sql))
-        throw DatabaseError(OtherError, d->query.lastError().text(), d->sql);
+    // PostgreSQL inserts through the statement the connection keeps for the
+    // text (prepared once per connection, not once per writer).
+    if (db.engine() != Engine::Postgresql) {
+        d->query = QSqlQuery(db.connection());
+        if (!d->query.prepare(d->sql))
+            throw DatabaseError(OtherError, d->query.lastError().text(), d->sql);
+    }
 }
 
 RowWriter::~RowWriter()
@@ -192,6 +196,17 @@ QVariant RowWriter::engineValue(int i, const QVariantList &values) const
 qint64 RowWriter::insert(const QVariantList &values)
 {
     const Dialect &dialect = m_db.dialect();
+    if (m_db.engine() == Engine::Postgresql) {
+        QVariantList params;
+        params.reserve(m_table.fields.size());
+        for (int i = 0; i < m_table.fields.size(); ++i)
+            params.append(engineValue(i, values));
+        QSqlQuery &query = m_db.execCached(d->sql, params);
+        const qint64 id = query.next() ? query.value(0).toLongLong() : 0;
+        query.finish();
+        m_db.noteChanged(m_table.sqlName());
+        return id;
+    }
     for (int i = 0; i < m_table.fields.size(); ++i)
         d->query.bindValue(i, engineValue(i, values));
     if (!d->query.exec()) {

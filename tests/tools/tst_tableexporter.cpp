@@ -10,11 +10,13 @@
 #include "record.h"
 #include "recordlayout.h"
 #include "rowscan.h"
+#include "rowwriter.h"
 #include "schemacatalog.h"
 #include "tableexporter.h"
 #include "tablecomponent.h"
 #include "tablefixture.h"
 #include "testenvironment.h"
+#include "transaction.h"
 #include "workspace.h"
 
 #include <QBuffer>
@@ -114,6 +116,7 @@ private Q_SLOTS:
     void scanAmountsAreTheFetchedRecordsAmounts();
     void scanLookupsAreTheSubquerysValues();
     void exportedCsvImportsBackUnchanged();
+    void longScanKeepsEveryRowInOrder();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -525,4 +528,52 @@ void TestTableExporter::scanLookupsAreTheSubquerysValues()
     QCOMPARE(fetched.at(1).asString(QStringLiteral("cliiva")), QStringLiteral("E"));
     QCOMPARE(fetched.at(4).asString(QStringLiteral("cliiva")), QStringLiteral("G"));
     QCOMPARE(fetched.at(0).asString(QStringLiteral("nprotoc")), QStringLiteral("Coronas ñ"));
+}
+
+// A long export, past PostgreSQL's first batches of rows: every row comes
+// once and in key order, with its own values; a scan given up half way
+// leaves the connection ready for the next statement, and the export after
+// it is the same, byte for byte.
+void TestTableExporter::longScanKeepsEveryRowInOrder()
+{
+    const TableDef &def = *SchemaCatalog::instance().table(QStringLiteral("cabalb"));
+    constexpr int count = 6000;
+    {
+        Transaction tx(*m_db);
+        RowWriter writer(*m_db, def);
+        // Stored in descending order, so that key order is not storage order.
+        for (int n = count; n >= 1; --n) {
+            QVariantList row(def.fields.size());
+            row[def.fieldIndex(QStringLiteral("Serie"))] = QStringLiteral("L");
+            row[def.fieldIndex(QStringLiteral("Albaran"))] = double(n);
+            row[def.fieldIndex(QStringLiteral("Cliente"))] = 7.0;
+            row[def.fieldIndex(QStringLiteral("Base1"))] = n / 100.0;
+            row[def.fieldIndex(QStringLiteral("Iva1"))] = 21.0;
+            writer.append(row);
+        }
+        writer.flush();
+        tx.commit();
+    }
+    const QByteArray csv = exportBytes(*m_db, QStringLiteral("cabalb"), TableExporter::Format::Csv, 700);
+    const auto rows = parseCsv(csv);
+    QCOMPARE(rows.size(), count + 3); // with and B-1 of the fixture
+    for (int n = 1; n <= count; ++n) {
+        const auto &row = rows.at(3 + n - 1); // after and B-1
+        QCOMPARE(row.value(QStringLiteral("Serie")), QStringLiteral("L"));
+        QCOMPARE(row.value(QStringLiteral("Albaran")), QString::number(n));
+        QCOMPARE(row.value(QStringLiteral("Base1")).toDouble(), n / 100.0);
+    }
+    QCOMPARE(rows.at(2).value(QStringLiteral("Serie")), QStringLiteral("B"));
+
+    {
+        TableComponent view(m_db->reader(), *ComponentCatalog::instance().component(QStringLiteral("alb")));
+        view.setPrimaryOrder();
+        const std::unique_ptr<RowScan> scan = view.scan();
+        for (int i = 0; i < count / 2; ++i)
+            QVERIFY(scan->next());
+    }
+    QCOMPARE(m_db->reader().scalar(QStringLiteral("SELECT count(*) FROM cabalb WHERE \"Serie\" = ?"),
+                                   {QStringLiteral("L")}).toInt(),
+             count);
+    QCOMPARE(exportBytes(*m_db, QStringLiteral("cabalb"), TableExporter::Format::Csv, 700), csv);
 }
